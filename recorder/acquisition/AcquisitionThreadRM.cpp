@@ -1,0 +1,214 @@
+#include "AcquisitionThreadRM.h"
+
+#include "DataSourceModuleVornRM.h"
+#include "FlowManagerVornRM.h"
+#include "StatusLamp.h"
+#include "UiCall.h"
+#include "VirtualDriverVornRM.h"
+#include "VirtualScopeVornRM.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+constexpr int kSenderGroup = ScopeGroup::FlowManager;
+
+// Lamp state 0 red, 1 yellow, 2 green; any other keeps the lamp as it is.
+void colourLamp(StatusLamp* lamp, int state) {
+    if (!lamp || state < 0 || state > 2)
+        return;
+    constexpr rm::WinColor kColours[] = {TAcquisitionThreadRM::kLampRed, TAcquisitionThreadRM::kLampYellow,
+                                         TAcquisitionThreadRM::kLampGreen};
+    lamp->SetLampColor(kColours[state]);
+}
+
+} // namespace
+
+TAcquisitionThreadRM::TAcquisitionThreadRM(TFlowManagerVornRM& owner)
+    : owner_(owner),
+      scope_(*owner.VirtualScope()),
+      driver_(*owner.VirtualScope()->VirtualDriver()),
+      ring_(*owner.DataSourceInstance()),
+      armLed_(owner.ArmLED()),
+      triggerLed_(owner.TriggerLED()) {
+    scope_.SetCachedDataStatus(0);
+    // The library is not bound yet: values are stored and logged only.
+    driver_.SetForceSettings(true);
+    PushSettings();
+    driver_.SetDeviceInfo(scope_.DeviceInfo().data());
+    driver_.InitializeDriver();
+    driver_.SetForceSettings(true);
+    PushSettings();
+    Start();
+}
+
+TAcquisitionThreadRM::~TAcquisitionThreadRM() { Stop(); }
+
+void TAcquisitionThreadRM::PushSettings() {
+    {
+        std::lock_guard lock(scope_.SettingsLock());
+        TVirtualDriverVornRM& d = driver_;
+        const TVirtualScopeVornRM& s = scope_;
+        d.SetRecordFree(s.RecordFree());
+        d.SetSettingsToFile(s.SettingsToFile());
+        d.SetMeasurementDefined(s.MeasurementDefined());
+        d.SetMeasurementLength(s.MeasurementLength());
+        d.SetMeasurementStarted(s.MeasurementStarted());
+        d.SetTriggerSourceA(s.TriggerSourceA());
+        d.SetTriggerSourceB(s.TriggerSourceB());
+        d.SetTriggerLevelA(s.TriggerLevelA());
+        d.SetTriggerLevelB(s.TriggerLevelB());
+        d.SetTriggerUnderA(s.TriggerUnderA());
+        d.SetTriggerUnderB(s.TriggerUnderB());
+        d.SetTriggerRelation(s.TriggerRelation());
+        d.SetARMSourceA(s.ARMSourceA());
+        d.SetARMSourceB(s.ARMSourceB());
+        d.SetARMSourceExternal(s.ARMSourceExternal());
+        d.SetARMLevelA(s.ARMLevelA());
+        d.SetARMLevelB(s.ARMLevelB());
+        d.SetARMUnderA(s.ARMUnderA());
+        d.SetARMUnderB(s.ARMUnderB());
+        d.SetARMUnderExternal(s.ARMUnderExternal());
+        d.SetSMPSetting(s.SMPSetting());
+        d.SetSourceProbeA(s.SourceProbeA());
+        d.SetSourceProbeB(s.SourceProbeB());
+        d.SetStatusChannelA(s.StatusChannelA());
+        d.SetStatusChannelB(s.StatusChannelB());
+        d.SetVerticalLevelChannelA(static_cast<uint16_t>(s.VerticalLevelChannelA()));
+        d.SetVerticalLevelChannelB(static_cast<uint16_t>(s.VerticalLevelChannelB()));
+        d.SetDensityChannelA(static_cast<uint16_t>(s.DensityChannelA()));
+        d.SetDensityChannelB(static_cast<uint16_t>(s.DensityChannelB()));
+        d.SetSourceACDC_A(s.SourceACDC_A());
+        d.SetSourceACDC_B(s.SourceACDC_B());
+        d.SetGroundA(s.GroundA());
+        d.SetGroundB(s.GroundB());
+        d.SetPeriodA(s.PeriodA());
+        d.SetPeriodB(s.PeriodB());
+        d.SetAmplitudeA(s.AmplitudeA());
+        d.SetAmplitudeB(s.AmplitudeB());
+        d.SetNoiseA(s.NoiseA());
+        d.SetNoiseB(s.NoiseB());
+    }
+    // The panels follow the level the device moved to after a range change.
+    if (driver_.SetBackRequested() && executeStarted_) {
+        scope_.SetVerticalLevelChannelA(4095 - driver_.VerticalLevelChannelA());
+        scope_.SetVerticalLevelChannelB(4095 - driver_.VerticalLevelChannelB());
+    }
+    driver_.SetForceSettings(false);
+    scope_.SetZeroChannelA(driver_.ZeroChannelA());
+    scope_.SetZeroChannelB(driver_.ZeroChannelB());
+}
+
+void TAcquisitionThreadRM::Execute() {
+    executeStarted_ = true;
+    driver_.ClearSettingsLog();
+    driver_.SetForceSettings(true);
+    PushSettings();
+    scope_.SetSettingsToFile(false);
+
+    while (!Terminated()) {
+        ApplyPriority();
+        if (acquiring()) {
+            readBlock();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            driver_.SetSampleCounter(0);
+        }
+        // Taken before the push: a change that arrives during the push marks
+        // the flag again and is served at the next pass.
+        if (!Terminated() && !driver_.TerminateApplication() && owner_.TakeScopeSettingsDirty())
+            moveSettingsLogToRing();
+        if (driver_.USBFailed() && !Terminated())
+            recoverFromUsbFailure();
+    }
+    // A change the program's stop made (the measurement's end) still reaches
+    // the stream, so the processing thread can write it before it ends.
+    if (!driver_.TerminateApplication() && owner_.TakeScopeSettingsDirty()) {
+        PushSettings();
+        uint16_t* room = ring_.GetWritePointer();
+        if (room) {
+            driver_.TakeSettingsLog(room, wordCount_);
+            ring_.CommitWrite(wordCount_);
+        }
+    }
+}
+
+bool TAcquisitionThreadRM::acquiring() const {
+    return driver_.MeasurementStarted() &&
+           (driver_.RecordFree() ||
+            (driver_.RecordTriggered() && (driver_.TriggerSourceA() || driver_.TriggerSourceB())));
+}
+
+void TAcquisitionThreadRM::readBlock() {
+    uint16_t* room = ring_.GetWritePointer();
+    if (!room)
+        return;
+    const uint8_t status = driver_.ReadData(room, wordCount_);
+    scope_.SetDataAcquisitionStatus(status);
+    ring_.CommitWrite(wordCount_);
+    if (driver_.MeasurementDefined()) {
+        driver_.SetSampleCounter(driver_.SampleCounter() + wordCount_);
+        if (driver_.SampleCounter() >= driver_.TargetSampleCount()) {
+            driver_.SetSampleCounter(0);
+            scope_.SetDataAcquisitionStatus(0);
+            owner_.SetScopeSettingsDirty(true);
+        }
+    }
+    if (scope_.CachedDataStatus() != scope_.DataAcquisitionStatus())
+        updateLamps();
+}
+
+void TAcquisitionThreadRM::moveSettingsLogToRing() {
+    PushSettings();
+    uint16_t* room = ring_.GetWritePointer();
+    if (!room)
+        return;
+    driver_.TakeSettingsLog(room, wordCount_);
+    ring_.CommitWrite(wordCount_);
+    if (driver_.SetBackRequested()) {
+        rm::UiCall::invoke([this] {
+            notify(TScopeNotifyCode::snLevelsSetBack);
+            driver_.SetSetBackRequested(false);
+        });
+    }
+}
+
+void TAcquisitionThreadRM::updateLamps() {
+    scope_.SetCachedDataStatus(scope_.DataAcquisitionStatus());
+    const int armState = scope_.ARMLEDStatus();
+    const int triggerState = scope_.TriggerLEDStatus();
+    auto paint = [arm = armLed_, trigger = triggerLed_, armState, triggerState] {
+        colourLamp(arm, armState);
+        colourLamp(trigger, triggerState);
+    };
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(&uiContext_, paint, Qt::QueuedConnection);
+    else
+        paint();
+    if (scope_.CachedDataStatus() == 0) {
+        rm::UiCall::invoke([this] {
+            if (!Terminated())
+                notify(TScopeNotifyCode::snSettingsChanged);
+        });
+    }
+    owner_.SetScopeSettingsDirty(true);
+}
+
+// The library is released and bound anew on the user-interface thread, whose
+// dialogs offer retry, demo mode or the end; then every setting is sent again.
+void TAcquisitionThreadRM::recoverFromUsbFailure() {
+    rm::UiCall::invoke([this] { driver_.ReleaseLibrary(); });
+    rm::UiCall::invoke([this] { notify(TScopeNotifyCode::snDeviceReinitialized); });
+    driver_.SetDeviceInfo(scope_.DeviceInfo().data());
+    rm::UiCall::invoke([this] { driver_.InitializeDriver(); });
+    if (!driver_.TerminateApplication()) {
+        driver_.SetForceSettings(true);
+        PushSettings();
+    }
+}
+
+void TAcquisitionThreadRM::notify(TScopeNotifyCode code) { scope_.Notify(code, kSenderGroup); }

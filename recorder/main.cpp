@@ -1,0 +1,3 @@
+#include "RunRecorder.h"
+
+int main(int argc, char** argv) { return RunRecorder(argc, argv); }

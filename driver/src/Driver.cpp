@@ -72,10 +72,11 @@ int32_t TDriver::initializeSequence(TDeviceInfo* info) {
     const std::vector<uint8_t> image = unpackStoredFpgaImage();
     usb_.USBConfigureFPGA(image.data(), static_cast<int32_t>(image.size()));
 
-    // Broken calibration data leave the defaults in place (range DAC values
-    // 299, offset tables zero): the device still measures, uncalibrated.
+    // Broken calibration data leave the nominal values in place (range DAC
+    // values 299, 0 V near the middle code): the device still measures,
+    // uncalibrated.
     std::array<TRangeRecord, kRangeCount> ranges = defaultRangeRecords();
-    TOffsetCalibration offsets;
+    TOffsetCalibration offsets = nominalOffsetCalibration();
     const CalibrationResult calibration = ReadCalibration(usb_.USBReadFromEEPROM, ranges, offsets);
     state_.Ranges = ranges;
     state_.Offsets = offsets;

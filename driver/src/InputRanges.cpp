@@ -19,6 +19,14 @@ std::array<TRangeRecord, kRangeCount> defaultRangeRecords() {
     return records;
 }
 
+TOffsetCalibration nominalOffsetCalibration() {
+    TOffsetCalibration nominal;
+    nominal.SH2048.fill(kNominalZeroLevel);
+    nominal.SHRPlus.fill(kNominalOffsetCodesPerStep);
+    nominal.SHRMinus.fill(kNominalOffsetCodesPerStep);
+    return nominal;
+}
+
 int rangeIndexOfKey(int32_t key) {
     for (int r = 0; r < kRangeCount; ++r)
         if (RangeKeyTable[r] == key)

@@ -46,6 +46,13 @@ struct TOffsetCalibration {
     int32_t levelToOffsetCode(int k, double level) const;
 };
 
+// What an instrument of this family measures without its calibration: 0 V at
+// the middle sample code with the offset DAC at mid-scale, and the DAC's
+// nominal codes per sample step both ways, for every channel, probe and range.
+constexpr double kNominalZeroLevel = 128;
+constexpr double kNominalOffsetCodesPerStep = 5;
+TOffsetCalibration nominalOffsetCalibration();
+
 constexpr int32_t kMaxOffsetCode = 4095;
 constexpr int32_t clampOffsetCode(int64_t code) {
     return code < 0 ? 0 : (code > kMaxOffsetCode ? kMaxOffsetCode : static_cast<int32_t>(code));

@@ -84,7 +84,7 @@ uint8_t TReadChain::ReadSamplesWithOverrides(uint16_t* buffer, int32_t& count, i
     return status;
 }
 
-uint8_t TReadChain::ReadRollFifo(uint16_t* buffer, int32_t& count, int32_t, int32_t) {
+void TReadChain::FetchRollFifo(uint16_t* buffer) {
     usb_.USBRollFIFORead(7, reinterpret_cast<uint8_t*>(buffer), kRawBlockWords * 2);
     const bool lost = std::all_of(buffer + kRawBlockWords - kLostTailWords, buffer + kRawBlockWords,
                                   [](uint16_t w) { return w == 0xFFFF; });
@@ -92,17 +92,25 @@ uint8_t TReadChain::ReadRollFifo(uint16_t* buffer, int32_t& count, int32_t, int3
         state_.markDeviceLost();
         std::fill(buffer, buffer + kRawBlockWords, 0);
     }
+}
+
+uint8_t TReadChain::ReadRollFifo(uint16_t* buffer, int32_t& count, int32_t, int32_t) {
+    FetchRollFifo(buffer);
     return (this->*filterStage_)(buffer, count, 0, kRawBlockWords);
 }
 
-uint8_t TReadChain::ReadRollFifoFirst(uint16_t* buffer, int32_t& count, int32_t first, int32_t end) {
-    const uint8_t status = ReadRollFifo(buffer, count, first, end);
-    if (count > 0) {
-        std::copy(buffer + 1, buffer + count, buffer);
-        --count;
-    }
+// The first word the FIFO gives after a start was left from before it. It is
+// dropped before the filters see it (a zero word carries no sample), so the
+// trigger search and the arm window judge fresh samples only and the block
+// starts where they put its start, as every later block does.
+uint8_t TReadChain::ReadRollFifoFirst(uint16_t* buffer, int32_t& count, int32_t, int32_t) {
+    FetchRollFifo(buffer);
+    uint16_t* const end = buffer + kRawBlockWords;
+    uint16_t* const stale = std::find_if(buffer, end, [](uint16_t w) { return w != 0; });
+    if (stale != end)
+        *stale = 0;
     readStage_ = &TReadChain::ReadRollFifo;
-    return status;
+    return (this->*filterStage_)(buffer, count, 0, kRawBlockWords);
 }
 
 uint8_t TReadChain::CompactSamples(uint16_t* buffer, int32_t& count, int32_t first, int32_t end) {

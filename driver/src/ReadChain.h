@@ -25,7 +25,7 @@ public:
     void Reset();
     // Ground overrides or not, from the ground bytes.
     void SelectReadEntry();
-    // The next read drops its first word.
+    // The next read drops the stale first word the FIFO gives.
     void RestartReadStage() { readStage_ = &TReadChain::ReadRollFifoFirst; }
     void SelectFilterStage();
     void ResetTrigger();
@@ -36,6 +36,8 @@ private:
 
     uint8_t ReadSamples(uint16_t* buffer, int32_t& count, int32_t first, int32_t end);
     uint8_t ReadSamplesWithOverrides(uint16_t* buffer, int32_t& count, int32_t first, int32_t end);
+    // One roll-FIFO read of raw words, with the device-lost test.
+    void FetchRollFifo(uint16_t* buffer);
     uint8_t ReadRollFifo(uint16_t* buffer, int32_t& count, int32_t first, int32_t end);
     uint8_t ReadRollFifoFirst(uint16_t* buffer, int32_t& count, int32_t first, int32_t end);
     uint8_t CompactSamples(uint16_t* buffer, int32_t& count, int32_t first, int32_t end);

@@ -128,29 +128,45 @@ TEST_F(DriverTest, NotPoweredIsReportedOnlyAfterPowerUpAndHalfASecond) {
     EXPECT_EQ(UlmexSimCallCount("USBGetPowerState"), 1);
 }
 
-// Broken calibration data: the device is used uncalibrated. It is ready, the
-// record names it, and a measurement records.
+// Broken calibration data: the device is used uncalibrated, with the nominal
+// range DAC values and offset tables. It is ready, the record names it, 0 V
+// sits near the middle code at mid-scale offset, the vertical position moves
+// it, and DC inputs read near their voltages.
 class BrokenCalibrationTest : public DriverTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(BrokenCalibrationTest, DeviceIsUsedUncalibratedAndNamed) {
+TEST_P(BrokenCalibrationTest, DeviceMeasuresUncalibratedNearTheInputs) {
     UlmexSimSetScenario(GetParam(), 0, 0);
     UlmexSimUseVirtualClock(1);
+    const double inputMv[2] = {1000, -2000};
+    for (int c = 0; c < 2; ++c)
+        UlmexSimSetSignal(c, inputMv[c], 0, 0);
     std::memset(&info, 0x5A, sizeof info);
     ASSERT_EQ(initialize(), InitBrokenCalibration);
     EXPECT_EQ(recordBytes(info), goldenRecord(8192, 1));
     EXPECT_TRUE(state().Ready);
     EXPECT_EQ(UlmexSimSerialWordCount(10), 3); // the front end was programmed
-    for (int k = 0; k < qrv::kCalibrationTableSize; ++k)
-        ASSERT_EQ(state().Offsets.SHRPlus[k], 0.0) << k;
 
-    EXPECT_EQ(call(DensityChannelA, 1000), 0);
+    int32_t zero[2] = {};
+    for (int c = 0; c < 2; ++c) {
+        call(SourceACDC_A + c, 1);
+        call(DensityChannelA + c, 1000); // 1 V/div
+        EXPECT_EQ(resultOf(VerticalLevelChannelA + c, 2548), 228);
+        zero[c] = resultOf(VerticalLevelChannelA + c, 2048);
+        EXPECT_EQ(zero[c], 128);
+    }
     EXPECT_EQ(call(SMPSetting, 15 - 4), 0); // 1000 samples per second
     EXPECT_EQ(call(MeasurementStarted, 1), 0);
     std::vector<uint16_t> block(kSampleBlockWords);
     int32_t count = -1;
     UlmexSimAdvanceClock(0.1);
     EXPECT_EQ(call(SampleData, 0, &count, block.data()), 0x22);
-    EXPECT_EQ(count, 99); // the first word after the start is dropped
+    ASSERT_EQ(count, 99); // the first word after the start is dropped
+    // As the data file reads them: 32 codes per division, within 4 codes.
+    for (int i = 0; i < count; ++i) {
+        const int codes[2] = {block[i] & 0xFF, block[i] >> 8};
+        for (int c = 0; c < 2; ++c)
+            ASSERT_NEAR((codes[c] - zero[c]) * 1000.0 / 32, inputMv[c], 125.0) << "channel " << c << " word " << i;
+    }
     EXPECT_EQ(UlmexSimViolationCount(), 0) << UlmexSimViolation(0);
 }
 
@@ -162,37 +178,22 @@ TEST_F(DriverTest, BrokenPageUsesTheDefaultRangeDacs) {
         EXPECT_EQ(record.UR, (std::array<int32_t, 2>{299, 299}));
         EXPECT_EQ(record.URD, (std::array<int32_t, 2>{299, 299}));
     }
-    EXPECT_EQ(state().Offsets.SH2048[5], 0.0);
+    EXPECT_EQ(state().Offsets.SH2048, qrv::nominalOffsetCalibration().SH2048);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, BrokenCalibrationTest,
                          ::testing::Values(ULMEX_BROKEN_PAGE, ULMEX_BROKEN_EXTENSION, ULMEX_EXTENSION_TOO_SMALL),
                          [](const ::testing::TestParamInfo<int>& p) { return "Scenario" + std::to_string(p.param); });
 
-// Without a valid extension block the device is still usable: the read chain
-// and front end are set up, and the offset tables stay zero.
-TEST_F(DriverTest, BrokenExtensionStillSetsUpTheConnection) {
+// Without a valid extension block the range DAC values of the page still
+// count; the offset tables are the nominal ones.
+TEST_F(DriverTest, BrokenExtensionKeepsTheRangeDacsOfThePage) {
     UlmexSimSetScenario(ULMEX_BROKEN_EXTENSION, 0, 0);
     ASSERT_EQ(initialize(), InitBrokenCalibration);
     EXPECT_EQ(UlmexSimSerialWordCount(8), 8);
-    EXPECT_EQ(UlmexSimSerialWordCount(10), 3);
-    EXPECT_EQ(state().Offsets.SH2048[5], 0.0);
     EXPECT_EQ(state().Ranges[3].URD[0], 905 + 170 * 3); // the page was read
-
-    EXPECT_EQ(resultOf(VerticalLevelChannelA, 4095), 0);
-    EXPECT_EQ(resultOf(DensityChannelA, 1000), 2048);
-    std::vector<uint16_t> block(kSampleBlockWords);
-    call(MeasurementStarted, 1);
-    int32_t count = -1;
-    EXPECT_EQ(call(SampleData, 0, &count, block.data()), 0x22);
-    EXPECT_GE(count, 0);
-}
-
-TEST_F(DriverTest, ExtensionTooSmallUnpacksNothing) {
-    UlmexSimSetScenario(ULMEX_EXTENSION_TOO_SMALL, 0, 0);
-    ASSERT_EQ(initialize(), InitBrokenCalibration);
-    for (int k = 0; k < qrv::kCalibrationTableSize; ++k)
-        EXPECT_EQ(state().Offsets.SHRPlus[k], 0.0);
+    EXPECT_EQ(state().Offsets.SHRPlus, qrv::nominalOffsetCalibration().SHRPlus);
+    EXPECT_EQ(state().Offsets.SHRMinus, qrv::nominalOffsetCalibration().SHRMinus);
 }
 
 TEST_F(DriverTest, SerialPortStuckLaterMarksTheDeviceLost) {

@@ -95,6 +95,30 @@ TEST_F(ReadChainTest, TriggerSearchDiscardsUntilItFiresThenPassesAll) {
     EXPECT_EQ(words.size(), 2u);
 }
 
+// The stale word of a start goes before the trigger search: a trigger in the
+// first block starts the block at its own word, as in any later block, and the
+// stale word never fires it.
+TEST_F(ReadChainTest, TriggerInTheFirstBlockAfterAStartKeepsItsWord) {
+    state.RecordFree = 0;
+    state.TriggerFlags = kTriggerSourceA;
+    state.Channels[kChannelA].TriggerCode = 142;
+    chain.SelectFilterStage();
+    std::vector<uint16_t> raw(kRawBlockWords, 0x8080);
+    raw[500] = 0x80A0;
+    std::fill(raw.begin() + 501, raw.end(), 0x8090);
+    EXPECT_EQ(read(raw), 0x22);
+    ASSERT_EQ(words.size(), 32268u);
+    EXPECT_EQ(words[0], 0x80A0);
+
+    chain.RestartReadStage(); // a stop, then a start
+    chain.ResetTrigger();
+    chain.SelectFilterStage();
+    raw[0] = 0x80C8; // stale, above the trigger code
+    EXPECT_EQ(read(raw), 0x22);
+    ASSERT_EQ(words.size(), 32268u);
+    EXPECT_EQ(words[0], 0x80A0);
+}
+
 TEST_F(ReadChainTest, TriggerUnderFiresStrictlyBelow) {
     state.RecordFree = 0;
     state.TriggerFlags = kTriggerSourceB | kTriggerUnderB;

@@ -93,7 +93,9 @@ SettingsWriteResult writeSettingsFile(const std::string& fileName, const std::ve
     bool tooLarge = false;
     const auto mayReplace = [&tooLarge](int fd) {
         struct stat status {};
-        tooLarge = ::fstat(fd, &status) != 0 || status.st_size > kSettingsFileBound;
+        if (::fstat(fd, &status) != 0)
+            return false;
+        tooLarge = status.st_size > kSettingsFileBound;
         return !tooLarge;
     };
     switch (replaceFile(fileName, [&text](int fd) { return writeWhole(fd, text.data(), text.size()); }, mayReplace)) {

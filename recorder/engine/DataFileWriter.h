@@ -25,9 +25,9 @@ public:
     explicit DataFileWriter(FileSizeCounter& fileSize) : fileSize_(fileSize) {}
 
     enum class OpenResult {
-        Kept,       // `name` is the open file: it goes on as it is
-        Appending,  // opened at its end, its index file deleted
-        Created,    // did not exist, created empty, an index file of its name deleted
+        Kept,           // `name` is the open file: it goes on as it is
+        Appending,      // opened at its end, its index file deleted
+        Created,        // did not exist, created empty, an index file of its name deleted
         Deferred,       // opened by append() after the running measurement's stop block
         Failed,         // cannot be opened or created: no file open, size 0
         NotARecording,  // exists and does not begin as a recording: left as it is, no file open, size 0
@@ -43,9 +43,8 @@ public:
     // or in the new one. A file that exists but cannot be opened (held by
     // another program, no permission, no write bit, not a regular file) is
     // left as it is (Failed), and so is one that does not begin as a
-    // recording (NotARecording). A file of odd
-    // size is continued at the next whole word. The size is stored without
-    // showing it.
+    // recording (NotARecording). A file of odd size is continued at the next
+    // whole word. The size is stored without showing it.
     OpenResult open(const std::string& name, bool measurementRunning);
 
     // Closes the current file, shows size 0 and creates `name` empty, its

@@ -5,6 +5,8 @@
 #include "ReplaceFile.h"
 #include "dialogs/DialogStrings.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -88,7 +90,20 @@ void SettingsTextWriter::addReal(std::string key, double value) {
 
 SettingsWriteResult writeSettingsFile(const std::string& fileName, const std::vector<SettingsEntry>& entries) {
     const std::string text = fileText(entries);
-    return replaceFile(fileName, [&text](int fd) { return writeWhole(fd, text.data(), text.size()); });
+    bool tooLarge = false;
+    const auto mayReplace = [&tooLarge](int fd) {
+        struct stat status {};
+        if (::fstat(fd, &status) != 0)
+            return false;
+        tooLarge = status.st_size > kSettingsFileBound;
+        return !tooLarge;
+    };
+    switch (replaceFile(fileName, [&text](int fd) { return writeWhole(fd, text.data(), text.size()); }, mayReplace)) {
+    case ReplaceResult::Written: return SettingsWriteResult::Written;
+    case ReplaceResult::WriteFailed: return SettingsWriteResult::WriteFailed;
+    case ReplaceResult::CannotCreate: break;
+    }
+    return tooLarge ? SettingsWriteResult::TooLarge : SettingsWriteResult::CannotCreate;
 }
 
 SettingsReadResult readSettingsFile(const std::string& fileName) {
@@ -110,8 +125,8 @@ SettingsReadResult readSettingsFile(const std::string& fileName) {
         return result;
     }
     // Nothing beyond the bound is read; a line it cuts is dropped.
-    const bool cut = size > kSettingsFileBound;
-    const int64_t end = cut ? kSettingsFileBound : size;
+    result.tooLarge = size > kSettingsFileBound;
+    const int64_t end = result.tooLarge ? kSettingsFileBound : size;
     int64_t position = 0;
     // One unread byte left (the LF of a final CR LF, say) ends the reading.
     while (position < end - 1) {
@@ -119,7 +134,7 @@ SettingsReadResult readSettingsFile(const std::string& fileName) {
         const LineEnd lineEnd = readLine(file, position, end, text);
         if (lineEnd == LineEnd::Failed)
             result.readError = true;
-        if (!text.empty() && !(cut && lineEnd == LineEnd::EndOfData))
+        if (!text.empty() && !(result.tooLarge && lineEnd == LineEnd::EndOfData))
             result.lines.push_back(splitLine(std::move(text)));
         if (lineEnd != LineEnd::Ended)
             break;

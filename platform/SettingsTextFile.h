@@ -35,13 +35,19 @@ private:
     std::vector<SettingsEntry> entries_;
 };
 
-using SettingsWriteResult = ReplaceResult;
+enum class SettingsWriteResult {
+    Written,       // the file now holds the settings
+    CannotCreate,  // the file may not be replaced, or nothing could be created beside it; it is untouched
+    WriteFailed,   // writing failed; the old file is untouched
+    TooLarge,      // the file there is larger than kSettingsFileBound: not a file to write over
+};
 
 // Writes the header lines and `entries` in place of `fileName` (replaceFile:
 // through a temporary file beside it, renamed over it only when every line
 // was written, so a failed or cut write never loses the settings the file
 // held). A link is written through; a folder, a pipe, a device or a file the
-// user may not write gives CannotCreate and stays as it is.
+// user may not write gives CannotCreate and stays as it is, a file larger
+// than kSettingsFileBound TooLarge.
 SettingsWriteResult writeSettingsFile(const std::string& fileName, const std::vector<SettingsEntry>& entries);
 
 // One line as read: the text between line ends, nothing trimmed.
@@ -58,19 +64,22 @@ struct SettingsLine {
 struct SettingsReadResult {
     bool opened = false;     // false: missing or held by another program
     bool readError = false;  // a read failed; the lines up to it are kept
+    bool tooLarge = false;   // larger than kSettingsFileBound: only the lines before the bound were read
     std::vector<SettingsLine> lines;  // every non-empty line, in file order
 };
 
-// A settings file holds about 1.3 kB; what lies beyond this bound is not
-// read, as if it were a line that does not convert.
-inline constexpr int64_t kSettingsFileBound = 64 * 1024;
+// A settings file holds about 1.3 kB, and one edited by hand stays far below
+// this bound, long lines and all. A larger file is not one the programs
+// wrote: it is read only up to the bound and never written over.
+inline constexpr int64_t kSettingsFileBound = 8 * 1024 * 1024;
 
 // Reads a settings file held exclusively while it is read; the file is closed
 // before this returns. Lines end at CR or LF (CR LF, empty lines and lone CRs
-// or LFs read alike); reading stops when at most one byte is left unread, on
-// a read that fails or returns nothing, and at kSettingsFileBound (the line
-// the bound cuts is dropped). Anything but a regular file (a folder, a named
-// pipe, a device) is a read error with no lines; the open never waits.
+// or LFs read alike) and may be of any length; reading stops when at most one
+// byte is left unread, on a read that fails or returns nothing, and at
+// kSettingsFileBound (tooLarge; the line the bound cuts is dropped). Anything
+// but a regular file (a folder, a named pipe, a device) is a read error with
+// no lines; the open never waits.
 SettingsReadResult readSettingsFile(const std::string& fileName);
 
 // Value conversions of the reading side. A Boolean is true exactly for

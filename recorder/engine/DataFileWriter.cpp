@@ -35,9 +35,10 @@ DataFileWriter::OpenResult DataFileWriter::openLocked(const std::string& name) {
     if (!existed)
         opened = stream_.open(name, ExclusiveFile::Mode::Create);
     const int64_t size = opened == ExclusiveFile::Result::Ok ? stream_.size() : -1;
-    if (size < 0 || !continuesRecording(size)) {
+    const std::optional<bool> recording = size < 0 ? std::nullopt : continuesRecording(size);
+    if (recording != true) {
         stream_.close();
-        return OpenResult::Failed;
+        return recording == false ? OpenResult::NotARecording : OpenResult::Failed;
     }
     // A file cut at an odd byte goes on at the next whole word: the first
     // write fills the byte between with zero, so the words before stay as
@@ -48,15 +49,17 @@ DataFileWriter::OpenResult DataFileWriter::openLocked(const std::string& name) {
     return existed ? OpenResult::Appending : OpenResult::Created;
 }
 
-bool DataFileWriter::continuesRecording(int64_t size) {
+std::optional<bool> DataFileWriter::continuesRecording(int64_t size) {
     if (size == 0)
         return true;
     uint16_t words[rm::kMaxBlockLength] = {};
     const int64_t read = stream_.readAt(0, words, sizeof words);
-    return read > 0 && rm::beginsAsRecording(words, static_cast<size_t>(read) / 2);
+    if (read <= 0)
+        return std::nullopt;
+    return rm::beginsAsRecording(words, static_cast<size_t>(read) / 2);
 }
 
-bool DataFileWriter::recreate(const std::string& name) {
+DataFileWriter::OpenResult DataFileWriter::recreate(const std::string& name) {
     std::lock_guard lock(streamLock_);
     stream_.close();
     waitingName_.reset();
@@ -67,12 +70,13 @@ bool DataFileWriter::recreate(const std::string& name) {
     // none without a write bit (the open refuses that one).
     const bool opened = stream_.open(name, ExclusiveFile::Mode::Create) == ExclusiveFile::Result::Ok;
     const int64_t size = opened ? stream_.size() : -1;
-    if (size < 0 || !continuesRecording(size) || !stream_.truncate(0)) {
+    const std::optional<bool> recording = size < 0 ? std::nullopt : continuesRecording(size);
+    if (recording != true || !stream_.truncate(0)) {
         stream_.close();
-        return false;
+        return recording == false ? OpenResult::NotARecording : OpenResult::Failed;
     }
     deleteIndexFileOf(name);
-    return true;
+    return OpenResult::Created;
 }
 
 void DataFileWriter::close() {
@@ -96,8 +100,11 @@ DataFileWriter::AppendResult DataFileWriter::append(const uint16_t* words, size_
         count -= span.words;
         if (span.endsMeasurement && waitingName_) {
             const std::string name = *waitingName_;
-            if (openLocked(name) == OpenResult::Failed)
-                return {AppendResult::OpenFailed, name};
+            switch (openLocked(name)) {
+            case OpenResult::Failed: return {AppendResult::OpenFailed, name};
+            case OpenResult::NotARecording: return {AppendResult::NotARecording, name};
+            default: break;
+            }
         }
     }
     return {};

@@ -25,11 +25,12 @@ public:
     explicit DataFileWriter(FileSizeCounter& fileSize) : fileSize_(fileSize) {}
 
     enum class OpenResult {
-        Kept,       // `name` is the open file: it goes on as it is
-        Appending,  // opened at its end, its index file deleted
-        Created,    // did not exist, created empty, an index file of its name deleted
-        Deferred,   // opened by append() after the running measurement's stop block
-        Failed,     // no file open, size 0
+        Kept,           // `name` is the open file: it goes on as it is
+        Appending,      // opened at its end, its index file deleted
+        Created,        // did not exist, created empty, an index file of its name deleted
+        Deferred,       // opened by append() after the running measurement's stop block
+        Failed,         // cannot be opened or created: no file open, size 0
+        NotARecording,  // exists and does not begin as a recording: left as it is, no file open, size 0
     };
 
     // Makes `name` the file to write. While a file is open and a measurement
@@ -40,27 +41,28 @@ public:
     // created when it does not exist (an index file of its name is deleted
     // too); both under the one lock, so an append lands whole in the old file
     // or in the new one. A file that exists but cannot be opened (held by
-    // another program, no permission, no write bit, not a regular file) or
-    // does not begin as a recording is left as it is (Failed). A file of odd
-    // size is continued at the next whole word. The size is stored without
-    // showing it.
+    // another program, no permission, no write bit, not a regular file) is
+    // left as it is (Failed), and so is one that does not begin as a
+    // recording (NotARecording). A file of odd size is continued at the next
+    // whole word. The size is stored without showing it.
     OpenResult open(const std::string& name, bool measurementRunning);
 
     // Closes the current file, shows size 0 and creates `name` empty, its
     // index file deleted. An existing file is emptied only once it is held
     // exclusively, and only when it may be appended to: a file without a
     // write bit, or one that is not empty and does not begin as a recording,
-    // stays whole. False when it cannot be created or emptied; no file is
-    // open then.
-    bool recreate(const std::string& name);
+    // stays whole. Created when the file is open and empty; otherwise
+    // Failed or NotARecording, as for open(), and no file is open.
+    OpenResult recreate(const std::string& name);
 
     // Closes the file; a name waiting for the measurement's end is dropped.
     void close();
     bool isOpen() const;
 
     struct AppendResult {
-        enum Status { Written, WriteFailed, OpenFailed } status = Written;
-        std::string fileName;  // with OpenFailed: the waiting name that could not be opened
+        enum Status { Written, WriteFailed, OpenFailed, NotARecording } status = Written;
+        // With OpenFailed and NotARecording: the waiting name that was not opened.
+        std::string fileName;
     };
     // Writes the words at the end of the open file and adds their bytes to
     // the size; nothing to do without an open file. A stop block among them
@@ -72,8 +74,9 @@ public:
 private:
     OpenResult openLocked(const std::string& name);
     // Whether the open file of `size` bytes may be appended to: it is empty or
-    // begins as a recording does (a file typed by mistake, "notes.txt", is not).
-    bool continuesRecording(int64_t size);
+    // begins as a recording does (a file typed by mistake, "notes.txt", is
+    // not). None when its beginning cannot be read.
+    std::optional<bool> continuesRecording(int64_t size);
     bool writeLocked(const uint16_t* words, size_t count);
     void deleteIndexFileOf(const std::string& name);
 

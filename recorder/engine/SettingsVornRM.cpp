@@ -214,6 +214,8 @@ void TSettingsVornRM::LoadFromFile(const std::string& fileName) {
     }
     if (file.readError)
         showError(RecorderStrings::SettingsErrorReading);
+    if (file.tooLarge)
+        TellTooLarge(fileName);
     // Switching the data file closes and reopens it: once per load, and only
     // when the file held anything.
     if (!file.lines.empty())
@@ -221,7 +223,7 @@ void TSettingsVornRM::LoadFromFile(const std::string& fileName) {
 }
 
 void TSettingsVornRM::SaveToFile(const std::string& fileName) {
-    if (!scope_)
+    if (!scope_ || tooLargeFiles_.contains(fileName))
         return;
     rm::SettingsTextWriter writer;
     for (const auto& key : kKeys)
@@ -235,7 +237,15 @@ void TSettingsVornRM::SaveToFile(const std::string& fileName) {
     case rm::SettingsWriteResult::WriteFailed:
         showError(RecorderStrings::WriteToFileFailed);
         break;
+    case rm::SettingsWriteResult::TooLarge:
+        TellTooLarge(fileName);
+        break;
     }
+}
+
+void TSettingsVornRM::TellTooLarge(const std::string& fileName) {
+    if (tooLargeFiles_.insert(fileName).second)
+        showError(RecorderStrings::SettingsFilePrefix + fileName + RecorderStrings::SettingsFileTooLargeSuffix);
 }
 
 void TSettingsVornRM::RestoreDefaults() {

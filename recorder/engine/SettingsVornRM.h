@@ -3,6 +3,7 @@
 #include "ScopeNotify.h"
 #include "VirtualScopeVornRM.h"
 
+#include <set>
 #include <string>
 
 // The recorder's settings files: reads "RadaDazi.ini" into the scope model at
@@ -37,10 +38,12 @@ public:
     // setter, in file order; a value that does not convert (or a probe outside
     // 1..4) skips its line. When at least one line was read, the data-file
     // name becomes "sdata.rmd" once at the end. A missing file shows
-    // "File <name> is missing." and changes nothing.
+    // "File <name> is missing." and changes nothing. A file over the bound
+    // of the settings text file is read up to it and told of once.
     void LoadFromFile(const std::string& fileName);
     // Writes the 60 key lines after the header; a failure shows one box and
-    // keeps the file as it was.
+    // keeps the file as it was. A file over the bound is never written over
+    // (told of once, at the load or the first save that meets it).
     void SaveToFile(const std::string& fileName);
     // The defaults of "Restore defaults"; TriggerRelation and the files are
     // left alone.
@@ -48,6 +51,9 @@ public:
 
 private:
     void ScopeNotify(TScopeNotifyCode code);
+    void TellTooLarge(const std::string& fileName);
 
     TVirtualScopeVornRM* scope_ = nullptr;
+    // The files found over the bound: told of once, left as they are.
+    std::set<std::string> tooLargeFiles_;
 };

@@ -15,6 +15,13 @@
 namespace {
 constexpr int kMaxVerticalLevel = 4095;
 
+// Why a data file was not taken: a file that does not begin as a recording
+// was kept on purpose and stays as it is; any other could not be opened or
+// created.
+std::string refusalText(bool notARecording, const std::string& name) {
+    return notARecording ? name + RecorderStrings::NotARecording : RecorderStrings::CannotCreateFile + name;
+}
+
 // The time base a sampling rate needs at least, and the other way round: the
 // pair always adds up to 3 or more.
 int minimumPartnerIndex(int index) { return std::max(0, 3 - index); }
@@ -64,8 +71,8 @@ void TVirtualScopeVornRM::SetFileName(const std::string& name) {
     }
     const DataFileWriter::OpenResult opened = writer_.open(name, measurementStarted_);
     fileSize_.show();  // the size of the file now open, 0 when none is
-    if (opened == DataFileWriter::OpenResult::Failed)
-        showFileFailure(std::string(RecorderStrings::CannotCreateFile) + name);
+    if (opened == DataFileWriter::OpenResult::Failed || opened == DataFileWriter::OpenResult::NotARecording)
+        showFileFailure(refusalText(opened == DataFileWriter::OpenResult::NotARecording, name));
 }
 
 std::string TVirtualScopeVornRM::IndexFileName(const std::string& name) const {
@@ -73,8 +80,9 @@ std::string TVirtualScopeVornRM::IndexFileName(const std::string& name) const {
 }
 
 void TVirtualScopeVornRM::ClearFile() {
-    if (!writer_.recreate(dataFileName_))
-        showFileFailure(std::string(RecorderStrings::CannotCreateFile) + dataFileName_);
+    const DataFileWriter::OpenResult created = writer_.recreate(dataFileName_);
+    if (created != DataFileWriter::OpenResult::Created)
+        showFileFailure(refusalText(created == DataFileWriter::OpenResult::NotARecording, dataFileName_));
 }
 
 void TVirtualScopeVornRM::AppendToFile(const uint16_t* words, size_t count) {
@@ -90,9 +98,10 @@ void TVirtualScopeVornRM::AppendToFile(const uint16_t* words, size_t count) {
     // on feeding the display and emptying the ring while it is open.
     fileSize_.set(0);
     savingActivated_ = false;
-    const std::string text = result.status == DataFileWriter::AppendResult::OpenFailed
-                                 ? std::string(RecorderStrings::CannotCreateFile) + result.fileName
-                                 : std::string(RecorderStrings::WriteToFileFailed);
+    const std::string text = result.status == DataFileWriter::AppendResult::WriteFailed
+                                 ? std::string(RecorderStrings::WriteToFileFailed)
+                                 : refusalText(result.status == DataFileWriter::AppendResult::NotARecording,
+                                               result.fileName);
     QMetaObject::invokeMethod(
         &uiContext_,
         [this, text] {

@@ -65,23 +65,24 @@ public:
     // file. The file already open stays open as it is. A measurement stays
     // whole in one file: a name set while one runs (a settings load) is opened
     // right after the measurement's stop block has been written to the open
-    // file. A file that cannot be opened gives "Cannot create file <name>"
-    // and switches saving off.
+    // file. A file that cannot be opened gives "Cannot create file <name>",
+    // one that does not begin as a recording "<name> is not a recording of
+    // this program ..."; both switch saving off and stay as they are.
     void SetFileName(const std::string& name);
     std::string GetFileName() const { return dataFileName_; }
     std::string IndexFileName(const std::string& name) const;
     // Recreates the current file empty, deletes its index file and keeps it
-    // open, saving on or off. A file without a write bit, or one that is not
-    // empty and does not begin as a recording, stays whole: "Cannot create
-    // file <name>".
+    // open, saving on or off. A file without a write bit ("Cannot create
+    // file <name>"), or one that is not empty and does not begin as a
+    // recording ("<name> is not a recording ..."), stays whole.
     void ClearFile();
     // Processing thread: writes the words to the data file while saving is on,
     // switching to the name set during a measurement after its stop block.
     // A failed write closes the file and stops saving; code 2 (group 255)
     // and then the box "Write to file failed." are queued for the
     // user-interface thread, so the caller never waits for the box. A file
-    // that cannot be switched to does the same with "Cannot create file
-    // <name>".
+    // that cannot be switched to does the same with the message of
+    // SetFileName.
     void AppendToFile(const uint16_t* words, size_t count);
     bool IsFileOpen() const { return writer_.isOpen(); }
 

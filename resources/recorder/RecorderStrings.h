@@ -15,6 +15,8 @@ inline constexpr char DeviceNotPoweredRetry[] =
 inline constexpr char DeviceInitFailedRetry[] = "Device initialization failed. Retry?";
 inline constexpr char SerialNotAvailable[] = "N/A";
 inline constexpr char CannotCreateFile[] = "Cannot create file ";  // followed by the file name
+// after the name of a data file that does not begin as a recording
+inline constexpr char NotARecording[] = " is not a recording of this program and is left as it is.";
 inline constexpr char WriteToFileFailed[] = "Write to file failed.";
 inline constexpr char MeasurementEndedDeviceLost[] = "The device was lost: the measurement has ended.";
 inline constexpr char Probe1[] = "    1:1";
@@ -137,6 +139,9 @@ inline constexpr char ArmTriggerConflict[] = "Arm and Trigger settings conflict.
 inline constexpr char SettingsFilePrefix[] = "File ";
 inline constexpr char SettingsFileMissingSuffix[] = " is missing.";
 inline constexpr char SettingsErrorReading[] = "Error reading file.";
+// after "File " and the name of a settings file over the bound of 8 MiB
+inline constexpr char SettingsFileTooLargeSuffix[] =
+    " is larger than 8 MB: settings are read from its first 8 MB only and never saved over it.";
 inline constexpr char DemoSetupCaption[] = "Demo setup";
 inline constexpr char DemoAmplitude[] = "Amplitude";
 inline constexpr char DemoAmplitudeHint[] = "Set the demo waveform amplitude";

@@ -80,6 +80,9 @@ inline constexpr char SettingsFileMissingAfter[] = " is missing";
 inline constexpr char SettingsCannotCreate[] = "Cannot create file ";
 inline constexpr char SettingsWriteFailed[] = "Write to file failed";
 inline constexpr char SettingsReadError[] = "Error reading file";
+// after "File " and the name of a settings file over the bound of 8 MiB
+inline constexpr char SettingsFileTooLargeAfter[] =
+    " is larger than 8 MB: settings are read from its first 8 MB only and never saved over it";
 
 // view bars, time bar, zoom, channel and display-mode panels
 inline constexpr char TimePerDivisionPrefix[] = "tdiv = ";

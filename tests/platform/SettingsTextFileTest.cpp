@@ -125,23 +125,55 @@ TEST_F(SettingsTextFileTest, AnythingButARegularFileIsAReadError) {
     }
 }
 
-// Nothing beyond the bound is read, however large the file (a sparse
-// gigabyte here); the line the bound cuts is dropped as a bad line would be.
-TEST_F(SettingsTextFileTest, ReadingStopsAtTheBound) {
+// One long line, anywhere, ends no reading: every line of a file up to the
+// bound is read.
+TEST_F(SettingsTextFileTest, ALongLineDoesNotEndTheReading) {
+    const std::string longLine = "Note: " + std::string(70000, 'x');
+    const std::string tail = "PeriodA: 456\r\n" + std::string(1 << 20, '\n') + "PeriodB: 789\r\n";
+    write(path("s.ini"), kHeader + "Grid: true\r\n" + longLine + "\r\n" + tail);
+    const auto result = rm::readSettingsFile(path("s.ini"));
+    EXPECT_FALSE(result.tooLarge);
+    std::vector<std::string> out;
+    for (const auto& line : result.lines)
+        out.push_back(line.text);
+    EXPECT_EQ(out, (std::vector<std::string>{"Inproper modification of this file may lead to SW malfunction",
+                                             std::string(61, '-'), "Grid: true", longLine, "PeriodA: 456",
+                                             "PeriodB: 789"}));
+}
+
+// A file over the bound is read up to it (the line the bound cuts is
+// dropped), however large it is (a sparse gigabyte here), and says it is too
+// large; it is never written over.
+TEST_F(SettingsTextFileTest, AFileOverTheBoundIsReadUpToItAndNeverWrittenOver) {
     const std::string first = kHeader + "a: 1\r\n";
     const std::string filler = "f: " + std::string(rm::kSettingsFileBound - first.size() - 8, 'x') + "\r\n";
     write(path("s.ini"), first + filler + "cut: 12345678\r\nbeyond: 2\r\n");
-    const auto lines = rm::readSettingsFile(path("s.ini")).lines;
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[2].text, "a: 1");
-    EXPECT_EQ(lines[3].key, "f");
+    const auto lines = rm::readSettingsFile(path("s.ini"));
+    EXPECT_TRUE(lines.tooLarge);
+    ASSERT_EQ(lines.lines.size(), 4u);
+    EXPECT_EQ(lines.lines[2].text, "a: 1");
+    EXPECT_EQ(lines.lines[3].key, "f");
 
     write(path("big.ini"), first);
     std::filesystem::resize_file(path("big.ini"), uintmax_t{1} << 30);
     const auto big = rm::readSettingsFile(path("big.ini"));
+    EXPECT_TRUE(big.tooLarge);
     EXPECT_FALSE(big.readError);
     ASSERT_EQ(big.lines.size(), 3u);
     EXPECT_EQ(big.lines[2].text, "a: 1");
+
+    // One byte over the bound is too large; a file of the bound is not.
+    write(path("edge.ini"), first);
+    std::filesystem::resize_file(path("edge.ini"), rm::kSettingsFileBound);
+    EXPECT_FALSE(rm::readSettingsFile(path("edge.ini")).tooLarge);
+    EXPECT_EQ(rm::writeSettingsFile(path("edge.ini"), {}), rm::SettingsWriteResult::Written);
+
+    std::filesystem::create_symlink("big.ini", path("link.ini"));
+    for (const char* name : {"s.ini", "big.ini", "link.ini"})
+        EXPECT_EQ(rm::writeSettingsFile(path(name), {}), rm::SettingsWriteResult::TooLarge) << name;
+    EXPECT_EQ(std::filesystem::file_size(path("big.ini")), uintmax_t{1} << 30);
+    EXPECT_EQ(read(path("s.ini")), first + filler + "cut: 12345678\r\nbeyond: 2\r\n");
+    EXPECT_EQ(filesInFolder(), 4u);
 }
 
 // A read-only file, a folder, a pipe or a device in the file's place is

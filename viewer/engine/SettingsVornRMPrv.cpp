@@ -129,18 +129,27 @@ bool TSettingsVornRMPrv::LoadFromFile(const std::string& fileName) {
     ParseSettings(*engine_, read.lines);
     if (read.readError)
         error(ViewerStrings::SettingsReadError);
+    if (read.tooLarge)
+        tellTooLarge(fileName);
     return !read.readError;
 }
 
 bool TSettingsVornRMPrv::SaveToFile(const std::string& fileName) {
-    if (!engine_)
+    if (!engine_ || tooLargeFiles_.contains(fileName))
         return false;
     switch (writeSettingsFile(fileName, WriteSettings(*engine_))) {
     case SettingsWriteResult::Written: return true;
     case SettingsWriteResult::CannotCreate: error(ViewerStrings::SettingsCannotCreate + fileName); break;
     case SettingsWriteResult::WriteFailed: error(ViewerStrings::SettingsWriteFailed); break;
+    case SettingsWriteResult::TooLarge: tellTooLarge(fileName); break;
     }
     return false;
+}
+
+void TSettingsVornRMPrv::tellTooLarge(const std::string& fileName) {
+    if (tooLargeFiles_.insert(fileName).second)
+        error(std::string(ViewerStrings::SettingsFileMissingBefore) + fileName +
+              ViewerStrings::SettingsFileTooLargeAfter);
 }
 
 std::vector<SettingsEntry> TSettingsVornRMPrv::WriteSettings(const TPreviewEnginePelkRM& engine) {

@@ -3,6 +3,7 @@
 #include "PreviewEngine.h"
 #include "SettingsTextFile.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@ public:
 
     void EngineNotify(int code, int senderGroup) override;
 
-    // False when the file could not be read or written (after its box).
+    // False when the file could not be read or written (after its box). A
+    // file over the bound of the settings text file is read up to it, told
+    // of once (at the load or the first save that meets it) and never
+    // written over.
     bool LoadFromFile(const std::string& fileName);
     bool SaveToFile(const std::string& fileName);
 
@@ -40,9 +44,12 @@ public:
 
 private:
     void leaveEngine();
+    void tellTooLarge(const std::string& fileName);
 
     TPreviewEnginePelkRM* engine_ = nullptr;
     const int controlGroup_;
+    // The files found over the bound: told of once, left as they are.
+    std::set<std::string> tooLargeFiles_;
 };
 
 } // namespace rm::viewer

@@ -478,11 +478,12 @@ TEST_F(DataFileTest, AnOddSizedFileIsContinuedAtTheNextWholeWord) {
 }
 
 // A name typed by mistake ("notes.txt") names a file that is not a
-// recording: nothing is appended to it, saving goes off with the message, and
-// the file and a file of its index name stay as they were.
+// recording: nothing is appended to it, saving goes off with a message that
+// says so, and the file and a file of its index name stay as they were.
 TEST_F(DataFileTest, AFileThatDoesNotBeginAsARecordingIsRefusedAndLeftUntouched) {
     const std::string notes = folder.file("notes.txt");
     const std::string notesIndex = folder.file("notes.ind");
+    const std::string refused = notes + " is not a recording of this program and is left as it is.";
     TempFolder::write(notesIndex, "not an index");
     const std::vector<std::string> contents{"hello\n", std::string(1, '\0'), std::string("\0\0\7\0\1\0\0\0", 8),
                                             std::string("\0\0\5\0\1\0\0\0\0\0", 10)};
@@ -495,7 +496,7 @@ TEST_F(DataFileTest, AFileThatDoesNotBeginAsARecordingIsRefusedAndLeftUntouched)
         append({0, 4, 1, 1});
         EXPECT_EQ(TempFolder::read(notes), content);
     }
-    EXPECT_EQ(messages.texts(), std::vector<std::string>(contents.size(), "Cannot create file " + notes));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>(contents.size(), refused));
     EXPECT_EQ(TempFolder::read(notesIndex), "not an index");
 
     // Nor is it emptied by "Clear file"; an empty file is a recording to be.
@@ -506,11 +507,27 @@ TEST_F(DataFileTest, AFileThatDoesNotBeginAsARecordingIsRefusedAndLeftUntouched)
         EXPECT_FALSE(scope.IsFileOpen());
         EXPECT_EQ(TempFolder::read(notes), content);
     }
-    EXPECT_EQ(messages.texts(), std::vector<std::string>(contents.size(), "Cannot create file " + notes));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>(contents.size(), refused));
     TempFolder::write(notes, "");
     scope.ClearFile();
     EXPECT_TRUE(scope.IsFileOpen());
     EXPECT_EQ(messages.texts().size(), contents.size());
+
+    // Nor is it switched to when the measurement ends.
+    messages.clear();
+    TempFolder::write(notes, "hello\n");
+    scope.SetFileName(data);
+    scope.SetSavingActivated(true);
+    scope.SetMeasurementStarted(true);
+    append({0, 4, 1, 1});
+    scope.SetFileName(notes);
+    scope.SetMeasurementStarted(false);
+    append({0x8080, 0, 4, 1, 0, 0x8181});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{refused});
+    EXPECT_FALSE(scope.SavingActivated());
+    EXPECT_EQ(TempFolder::read(notes), "hello\n");
+    EXPECT_EQ(TempFolder::readWords(data), (std::vector<uint16_t>{0, 4, 1, 1, 0x8080, 0, 4, 1, 0}));
 }
 
 // A recording without a write bit is kept as it is for everybody, the

@@ -1,5 +1,6 @@
 #include "ExclusiveFile.h"
 #include "MessageBoxes.h"
+#include "SettingsTextFile.h"
 #include "SettingsVornRM.h"
 #include "TempFolder.h"
 #include "VirtualScopeVornRM.h"
@@ -209,6 +210,55 @@ TEST_F(SettingsTest, AProbeOutsideOneToFourIsRefused) {
     EXPECT_EQ(scope_.SourceProbeA(), 2);
     EXPECT_EQ(scope_.SourceProbeB(), 3);
     EXPECT_EQ(scope_.Deflection(TVirtualScopeVornRM::kChannelA), 1000 * 10);  // density 7, probe 1:10
+}
+
+// A long line near the top of a valid file loses none of the values after
+// it, neither at the load nor in the file written at shutdown.
+TEST_F(SettingsTest, ALongLineNearTheTopLosesNoLaterValue) {
+    TempFolder::write("RadaDazi.ini", kHeader + "MainWindowHeight: 0\r\n" + std::string(70000, 'x') + "\r\n" +
+                                          "StatusChannelA: false\r\nGridBrightness: 9\r\nSMPSetting: 13\r\n"
+                                          "PeriodA: 456\r\n");
+    settings_.SetVirtualScope(&scope_);
+    scope_.Startup();
+    EXPECT_FALSE(scope_.StatusChannelA());
+    EXPECT_EQ(scope_.GridBrightness(), 9);
+    EXPECT_EQ(scope_.SMPSetting(), 13);
+    EXPECT_EQ(scope_.PeriodA(), 456);
+    scope_.Shutdown();
+    const auto lines = linesOf(TempFolder::read("RadaDazi.ini"));
+    ASSERT_EQ(lines.size(), 62u);
+    EXPECT_EQ(lines[4], "StatusChannelA: false");
+    EXPECT_EQ(lines[28], "GridBrightness: 9");
+    EXPECT_EQ(lines[41], "SMPSetting: 13");
+    EXPECT_EQ(lines[56], "PeriodA: 456");
+    EXPECT_TRUE(messages_.texts().empty());
+}
+
+// A file over the bound is read up to it and told once, at the load; it is
+// never written over, neither at shutdown nor by a menu command. A user file
+// over the bound that was never loaded is told when a save meets it.
+TEST_F(SettingsTest, AFileOverTheBoundIsToldOnceAndNeverWrittenOver) {
+    const std::string autoFile = kHeader + "PeriodA: 456\r\n" + std::string(rm::kSettingsFileBound, 'x');
+    TempFolder::write("RadaDazi.ini", autoFile);
+    const std::string userFile = std::string(rm::kSettingsFileBound + 1, '\n');
+    TempFolder::write("RadaDaziSettings.dat", userFile);
+    settings_.SetVirtualScope(&scope_);
+    scope_.Startup();
+    EXPECT_EQ(scope_.PeriodA(), 456);
+    const std::vector<std::string> told{
+        "File RadaDazi.ini is larger than 8 MB: settings are read from its first 8 MB only and never saved over it."};
+    EXPECT_EQ(messages_.texts(), told);
+
+    scope_.Notify(TScopeNotifyCode::snRestoreDefaults, ScopeGroup::MainWindow);
+    scope_.Notify(TScopeNotifyCode::snSaveUserSettings, ScopeGroup::MainWindow);
+    scope_.Notify(TScopeNotifyCode::snSaveUserSettings, ScopeGroup::MainWindow);
+    scope_.Notify(TScopeNotifyCode::snLoadUserSettings, ScopeGroup::MainWindow);
+    scope_.Shutdown();
+    EXPECT_EQ(messages_.texts(), (std::vector<std::string>{told[0],
+                                                           "File RadaDaziSettings.dat is larger than 8 MB: settings are "
+                                                           "read from its first 8 MB only and never saved over it."}));
+    EXPECT_TRUE(TempFolder::read("RadaDazi.ini") == autoFile);
+    EXPECT_TRUE(TempFolder::read("RadaDaziSettings.dat") == userFile);
 }
 
 TEST_F(SettingsTest, ABadNumberSkipsItsLineTheRestIsReadAndTheFileIsClosed) {

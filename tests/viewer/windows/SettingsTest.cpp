@@ -122,6 +122,41 @@ TEST_F(SettingsTest, SamplesPerPointIsHeldToItsRangeAndABadLineIsSkippedWithTheF
     EXPECT_EQ(again.open(folder.file("a.ini"), ExclusiveFile::Mode::ReadOnly), ExclusiveFile::Result::Ok);
 }
 
+// A 100 KB line near the top loses none of the values after it, neither at
+// the load nor in the file written at shutdown.
+TEST_F(SettingsTest, ALongLineNearTheTopLosesNoLaterValue) {
+    writeAll("Preview.ini", kHeader + "GridActive: true\r\n" + std::string(100 * 1024, 'x') + "\r\n" +
+                                "ChannelB: false\r\nMakeAvg: false\r\nMainWindowWidth: 1111\r\n"
+                                "MainWindowHeight: 777\r\n");
+    messages.clear();
+    ASSERT_TRUE(settings.LoadFromFile("Preview.ini"));
+    EXPECT_FALSE(engine.ChannelB);
+    EXPECT_FALSE(engine.MakeAvg);
+    EXPECT_EQ(engine.MainWindowWidth, 1111u);
+    EXPECT_EQ(engine.MainWindowHeight, 777u);
+    engine.Shutdown();
+    const std::string text = readAll("Preview.ini");
+    for (const char* line : {"\r\nChannelB: false\r\n", "\r\nMakeAvg: false\r\n", "\r\nMainWindowWidth: 1111\r\n",
+                             "\r\nMainWindowHeight: 777\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+// A file over the bound is read up to it and told once, at the load; the
+// shutdown leaves it as it is.
+TEST_F(SettingsTest, AFileOverTheBoundIsToldOnceAndNeverWrittenOver) {
+    const std::string big = kHeader + "ChannelB: false\r\n" + std::string(kSettingsFileBound, 'x');
+    writeAll("Preview.ini", big);
+    messages.clear();
+    settings.LoadFromFile("Preview.ini");
+    settings.LoadFromFile("Preview.ini");
+    EXPECT_FALSE(engine.ChannelB);
+    engine.Shutdown();
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"File Preview.ini is larger than 8 MB: settings are read "
+                                                          "from its first 8 MB only and never saved over it"}));
+    EXPECT_TRUE(readAll("Preview.ini") == big);
+}
+
 TEST_F(SettingsTest, KeyLinesWithoutTheHeaderLeaveTheDataFileName) {
     engine.SetOpenFileName("keep.rmd");
     std::ostringstream lines;

@@ -44,9 +44,9 @@ private:
     struct Bounds {
         int32_t lowest, highest;
     };
-    // Amplitude and noise reach at most half the height of the widest screen
-    // (8 divisions of 5 V with a 1:1000 probe); more draws the same clipped
-    // trace. A period runs from a millisecond to a day.
+    // Amplitude and noise go up to half the height of the widest screen (4
+    // divisions of 5 V/div behind a 1:1000 probe), enough to fill the screen
+    // at any range. A period runs from a millisecond to a day.
     static constexpr Bounds kAmplitudeBounds{0, 20'000'000};
     static constexpr Bounds kNoiseBounds{0, 20'000'000};
     static constexpr Bounds kPeriodBounds{1, 86'400'000};

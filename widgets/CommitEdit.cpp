@@ -1,23 +1,17 @@
 #include "CommitEdit.h"
 
-#include <QApplication>
+#include "UncommittedTextMark.h"
+
 #include <QKeyEvent>
 
 TCommitEditVorn::TCommitEditVorn(const QString& acceptedCharacters, QWidget* parent)
-    : TFilteredEditVorn(acceptedCharacters, parent) {}
+    : TFilteredEditVorn(acceptedCharacters, parent), mark_(new TUncommittedTextMark(*this)) {}
 
-void TCommitEditVorn::keyReleased(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        setUncommitted(true);
-    else if (CommitText())
-        setUncommitted(false);
+bool TCommitEditVorn::isUncommitted() const {
+    return mark_->isUncommitted();
 }
 
-void TCommitEditVorn::setUncommitted(bool uncommitted) {
-    uncommitted_ = uncommitted;
-    const QColor color = uncommitted ? QColor(Qt::blue) : QApplication::palette(this).color(QPalette::Text);
-    QPalette p = palette();
-    p.setColor(QPalette::Active, QPalette::Text, color);
-    p.setColor(QPalette::Inactive, QPalette::Text, color);
-    setPalette(p);
+void TCommitEditVorn::keyReleased(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && CommitText())
+        mark_->setTaken();
 }

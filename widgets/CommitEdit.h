@@ -2,11 +2,13 @@
 
 #include "FilteredEdit.h"
 
-// An edit whose typed value is taken on Enter only. Any other released key
-// turns the text blue (not taken yet); Enter runs `CommitText`, and when that
-// succeeds the text turns back to the window-text colour. `OnKeyUp` follows
-// the commit, so its handlers see the committed value. Leaving the edit
-// commits nothing.
+class TUncommittedTextMark;
+
+// An edit whose typed value is taken on Enter only. A key that changes the
+// text turns it blue (not taken yet); keys that only move through the edit
+// or leave it do not. Enter runs `CommitText`, and when that succeeds the
+// text turns back to the window-text colour. `OnKeyUp` follows the commit,
+// so its handlers see the committed value. Leaving the edit commits nothing.
 class TCommitEditVorn : public TFilteredEditVorn {
     Q_OBJECT
 
@@ -17,15 +19,13 @@ public:
     // not read.
     virtual bool CommitText() = 0;
 
-    // True from the first released key after a commit until the next
+    // True from the first change typed after a commit until the next
     // successful Enter.
-    bool isUncommitted() const { return uncommitted_; }
+    bool isUncommitted() const;
 
 protected:
     void keyReleased(QKeyEvent* event) override;
 
 private:
-    void setUncommitted(bool uncommitted);
-
-    bool uncommitted_ = false;
+    TUncommittedTextMark* mark_;
 };

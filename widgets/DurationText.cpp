@@ -3,12 +3,15 @@
 #include "FloatText.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace rm {
 
 namespace {
 
 constexpr double kHour = 3'600'000, kMinute = 60'000, kSecond = 1000;
+constexpr double kMicrosecondsPerMillisecond = 1000;
+constexpr int64_t kHourUs = 3'600'000'000, kMinuteUs = 60'000'000, kSecondUs = 1'000'000;
 
 // More fraction digits than a double holds exactly change nothing that shows
 // in whole milliseconds.
@@ -21,23 +24,31 @@ bool isDigit(char c) {
 } // namespace
 
 std::string formatDuration(double milliseconds) {
-    if (milliseconds == 0)
-        return "0s";
+    if (!(milliseconds >= 0) || std::isinf(milliseconds))
+        return {};
+    // Whole hours apart first: what is left is counted in whole microseconds,
+    // so no residue of the binary fraction shows.
+    const double belowHour = std::fmod(milliseconds, kHour);
+    double hours = std::nearbyint((milliseconds - belowHour) / kHour);
+    int64_t rest = static_cast<int64_t>(std::nearbyint(belowHour * kMicrosecondsPerMillisecond));
+    if (rest == kHourUs) {  // rounded up to the next hour
+        ++hours;
+        rest = 0;
+    }
     std::string text;
-    double rest = milliseconds;
-    const auto take = [&](double unit, double above, const char* letter) {
-        if (rest > above) {
-            const double whole = std::trunc(rest / unit);
-            text += formatGeneral(whole) + letter;
-            rest -= whole * unit;
+    if (hours > 0)
+        text += formatGeneral(hours) + "h";
+    const auto take = [&](int64_t unit, const char* letter) {
+        if (rest >= unit) {
+            text += std::to_string(rest / unit) + letter;
+            rest %= unit;
         }
     };
-    take(kHour, kHour - 1, "h");
-    take(kMinute, kMinute - 1, "m");
-    take(kSecond, kSecond - 1, "s");
+    take(kMinuteUs, "m");
+    take(kSecondUs, "s");
     if (rest > 0)
-        text += formatGeneral(rest) + "ms";
-    return text;
+        text += formatGeneral(static_cast<double>(rest) / kMicrosecondsPerMillisecond) + "ms";
+    return text.empty() ? "0s" : text;  // less than half a microsecond
 }
 
 std::optional<double> parseDuration(std::string_view text) {

@@ -3,26 +3,12 @@
 #include "BoundControl.h"
 #include "MessageBoxes.h"
 #include "ShellSeams.h"
+#include "UncommittedTextMark.h"
 #include "VirtualScopeVornRM.h"
 #include "recorder/RecorderStrings.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
-
-namespace {
-
-// Blue while the typed name is not taken yet, the window-text colour once it is.
-void showTaken(QLineEdit& edit, bool taken)
-{
-    const QColor color = taken ? QApplication::palette(&edit).color(QPalette::Text) : QColor(Qt::blue);
-    QPalette palette = edit.palette();
-    palette.setColor(QPalette::Active, QPalette::Text, color);
-    palette.setColor(QPalette::Inactive, QPalette::Text, color);
-    edit.setPalette(palette);
-}
-
-} // namespace
 
 TOpenSaveControlsVornRM::TOpenSaveControlsVornRM(QObject* parent)
     : TWrapperComponentVornRM(ScopeGroup::FilePanel,
@@ -35,9 +21,12 @@ void TOpenSaveControlsVornRM::SetSaveFileEdit(QLineEdit* edit)
 {
     if (saveFileEdit_)
         saveFileEdit_->removeEventFilter(this);
+    delete saveFileMark_;
     saveFileEdit_ = edit;
-    if (edit)
+    if (edit) {
         edit->installEventFilter(this);
+        saveFileMark_ = new TUncommittedTextMark(*edit);
+    }
 }
 
 void TOpenSaveControlsVornRM::SetSaveFileBrowse(QToolButton* button)
@@ -116,11 +105,10 @@ void TOpenSaveControlsVornRM::FileEditKeyUp(int key)
     TVirtualScopeVornRM* scope = VirtualScope();
     if (!scope || !saveFileEdit_)
         return;
-    if (!isEnterKey(key)) {
-        showTaken(*saveFileEdit_, false);
+    // A typed name shows blue until Enter takes it.
+    if (!isEnterKey(key))
         return;
-    }
-    showTaken(*saveFileEdit_, true);
+    saveFileMark_->setTaken();
     saveFileEdit_->setToolTip(saveFileEdit_->text());
     scope->SetFileName(saveFileEdit_->text().toStdString());
     Broadcast(TScopeNotifyCode::snSettingsChanged);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+class TUncommittedTextMark;
+
 // The data-file panel: the file-name edit (taken on Enter), the browse button
 // with its save dialog, Save on/off and clear-file. During a measurement the
 // three buttons are disabled; a name typed then is taken at once and written
@@ -33,6 +35,7 @@ private:
     void clearFile();
 
     QPointer<QLineEdit> saveFileEdit_;
+    QPointer<TUncommittedTextMark> saveFileMark_;  // a child of the edit
     QPointer<QToolButton> saveFileBrowse_;
     QPointer<TOnOffButtonVorn> saveButton_, clfButton_;
 };

@@ -7,7 +7,6 @@
 #include "ui_DemoSetupForm.h"
 
 #include <cmath>
-#include <limits>
 #include <tuple>
 
 TDemoSetupForm::TDemoSetupForm(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TDemoSetupForm>()) {
@@ -67,9 +66,12 @@ void TDemoSetupForm::SetVirtualScope(TVirtualScopeVornRM& scope) {
 }
 
 TDemoWaveform TDemoSetupForm::Values() const {
-    const auto value = [](const TNumEditVorn* edit) { return wholeValue(*edit).value_or(0); };
-    return {value(ui_->PeriodChannelA), value(ui_->PeriodChannelB), value(ui_->AmpChannelA),
-            value(ui_->AmpChannelB),    value(ui_->NoiseChannelA),  value(ui_->NoiseChannelB)};
+    const auto value = [](const TNumEditVorn* edit, const Bounds& bounds) {
+        return wholeValue(*edit, bounds).value_or(0);
+    };
+    return {value(ui_->PeriodChannelA, kPeriodBounds), value(ui_->PeriodChannelB, kPeriodBounds),
+            value(ui_->AmpChannelA, kAmplitudeBounds),  value(ui_->AmpChannelB, kAmplitudeBounds),
+            value(ui_->NoiseChannelA, kNoiseBounds),    value(ui_->NoiseChannelB, kNoiseBounds)};
 }
 
 void TDemoSetupForm::accept() {
@@ -81,29 +83,36 @@ void TDemoSetupForm::accept() {
     QDialog::accept();
 }
 
-std::optional<int32_t> TDemoSetupForm::wholeValue(const TNumEditVorn& edit) {
+std::optional<int32_t> TDemoSetupForm::wholeValue(const TNumEditVorn& edit, const Bounds& bounds) {
     const auto number = rm::StrToFloatAnySeparator(edit.text());
-    if (!number)
+    if (!number || !(*number >= bounds.lowest && *number <= bounds.highest))
         return std::nullopt;
-    const double whole = std::nearbyint(*number);
-    if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return static_cast<int32_t>(whole);
+    return static_cast<int32_t>(std::nearbyint(*number));
+}
+
+std::array<TDemoSetupForm::Field, 6> TDemoSetupForm::fields() const {
+    const Ui::TDemoSetupForm& ui = *ui_;
+    return {{
+        {ui.AmpChannelA, ui.AmplitudeLabel, ui.ChannelALabel, ui.AmplitudeUnitLabel, kAmplitudeBounds},
+        {ui.AmpChannelB, ui.AmplitudeLabel, ui.ChannelBLabel, ui.AmplitudeUnitLabel, kAmplitudeBounds},
+        {ui.PeriodChannelA, ui.PeriodLabel, ui.ChannelALabel, ui.PeriodUnitLabel, kPeriodBounds},
+        {ui.PeriodChannelB, ui.PeriodLabel, ui.ChannelBLabel, ui.PeriodUnitLabel, kPeriodBounds},
+        {ui.NoiseChannelA, ui.NoiseLabel, ui.ChannelALabel, ui.NoiseUnitLabel, kNoiseBounds},
+        {ui.NoiseChannelB, ui.NoiseLabel, ui.ChannelBLabel, ui.NoiseUnitLabel, kNoiseBounds},
+    }};
 }
 
 TNumEditVorn* TDemoSetupForm::refusedField() const {
-    for (TNumEditVorn* edit : {ui_->AmpChannelA, ui_->AmpChannelB, ui_->PeriodChannelA, ui_->PeriodChannelB,
-                               ui_->NoiseChannelA, ui_->NoiseChannelB}) {
-        if (!wholeValue(*edit)) {
-            rm::showMessage(RecorderStrings::DemoValueNotNumber, {}, rm::MsgButtons::Ok, rm::MsgIcon::Warning);
-            return edit;
-        }
-    }
-    for (TNumEditVorn* edit : {ui_->PeriodChannelA, ui_->PeriodChannelB}) {
-        if (*wholeValue(*edit) < 1) {
-            rm::showMessage(RecorderStrings::DemoPeriodTooShort, {}, rm::MsgButtons::Ok, rm::MsgIcon::Warning);
-            return edit;
-        }
+    for (const Field& field : fields()) {
+        if (wholeValue(*field.edit, field.bounds))
+            continue;
+        // Named as a person reads the grid: its row, then its column.
+        const QString text = QString::fromLatin1(RecorderStrings::DemoValueOutOfRange)
+                                 .arg(field.row->text() + ' ' + field.column->text(),
+                                      QString::number(field.bounds.lowest), QString::number(field.bounds.highest),
+                                      field.unit->text());
+        rm::showMessage(text.toStdString(), {}, rm::MsgButtons::Ok, rm::MsgIcon::Warning);
+        return field.edit;
     }
     return nullptr;
 }

@@ -155,7 +155,7 @@ inline constexpr char DemoMillivolts[] = "mV";
 inline constexpr char DemoMilliseconds[] = "mS";
 inline constexpr char DemoOK[] = "OK";
 inline constexpr char DemoCancel[] = "Cancel";
-inline constexpr char DemoValueNotNumber[] = "Please enter a number from -2147483648 to 2147483647.";
-inline constexpr char DemoPeriodTooShort[] = "The period must be at least 1 mS.";
+// %1 the field ("Amplitude Channel A"), %2 and %3 its bounds, %4 its unit
+inline constexpr char DemoValueOutOfRange[] = "%1: please enter a number from %2 to %3 %4.";
 
 } // namespace RecorderStrings

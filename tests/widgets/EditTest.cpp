@@ -57,11 +57,35 @@ TEST_F(Edits, VoltageCommitsOnEnterOnly) {
     QTest::keyClicks(&edit, "3");
     EXPECT_EQ(textColor(edit), QColor(Qt::blue));
     EXPECT_EQ(edit.Voltage(), 2);
-    QTest::keyClick(&edit, Qt::Key_Left);  // any released key but Enter
+    QTest::keyClick(&edit, Qt::Key_Left);  // moving on keeps it not taken
     EXPECT_EQ(textColor(edit), QColor(Qt::blue));
     QTest::keyClick(&edit, Qt::Key_Enter);  // the keypad's Enter commits too
     EXPECT_EQ(edit.Voltage(), 3000);
     EXPECT_EQ(textColor(edit), windowText());
+}
+
+// Moving through the edits marks nothing; only a key that changes the text does.
+TEST_F(Edits, OnlyAKeyThatChangesTheTextMarksItNotTaken) {
+    TVoltageValueEditVorn voltage;
+    TLongerTimeEditVornRM duration;
+    voltage.setVoltage(250);
+    duration.setTimeValue(1500);
+    for (TCommitEditVorn* edit : std::initializer_list<TCommitEditVorn*>{&voltage, &duration}) {
+        const QString shown = edit->text();
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home,
+                                  Qt::Key_End, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_X})
+            QTest::keyClick(edit, key);
+        QTest::keyClick(edit, Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);  // selects
+        EXPECT_EQ(edit->text(), shown);
+        EXPECT_EQ(textColor(*edit), windowText()) << shown.toStdString();
+        EXPECT_FALSE(edit->isUncommitted());
+
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(textColor(*edit), QColor(Qt::blue)) << shown.toStdString();
+        EXPECT_TRUE(edit->isUncommitted());
+    }
 }
 
 TEST_F(Edits, VoltageBadInputKeepsValueAndText) {
@@ -204,11 +228,26 @@ TEST_F(Edits, DurationTextFromValue) {
     const std::vector<std::pair<double, QString>> shown = {
         {5'400'000, "1h30m"}, {3'600'000, "1h"}, {90'500, "1m30s500ms"}, {1500, "1s500ms"},
         {250.5, "250.5ms"}, {0, "0s"}, {-5, ""}, {3'599'999, "59m59s999ms"}, {60'000, "1m"},
-        {1000, "1s"}, {999, "999ms"}, {1500.7, "1s500.7ms"}, {90'061'001, "25h1m1s1ms"}};
+        {1000, "1s"}, {999, "999ms"}, {1500.7, "1s500.7ms"}, {90'061'001, "25h1m1s1ms"},
+        // Below a millisecond to the microsecond; a group only once its unit is reached.
+        {1000.3, "1s0.3ms"}, {61'000.1, "1m1s0.1ms"}, {999.5, "999.5ms"}, {3'599'999.5, "59m59s999.5ms"},
+        {59'999.0004, "59s999ms"}, {3'599'999.9996, "1h"}, {0.0004, "0s"}};
     for (const auto& [milliseconds, text] : shown) {
         edit.setTimeValue(milliseconds);
         EXPECT_EQ(edit.text(), text) << milliseconds;
         EXPECT_EQ(edit.TimeValue(), milliseconds);
+    }
+}
+
+// A time typed with a fraction of a millisecond reads back as typed.
+TEST_F(Edits, DurationTypedReadsBackAsTyped) {
+    TLongerTimeEditVornRM edit;
+    const std::vector<std::pair<QString, QString>> readBack = {
+        {"1s0.3ms", "1s0.3ms"}, {"1m1s0.1ms", "1m1s0.1ms"}, {"1h0.001ms", "1h0.001ms"}, {"2.25s", "2s250ms"}};
+    for (const auto& [typed, shown] : readBack) {
+        typeAndEnter(edit, typed);
+        edit.setTimeValue(edit.TimeValue());
+        EXPECT_EQ(edit.text(), shown) << typed.toStdString();
     }
 }
 

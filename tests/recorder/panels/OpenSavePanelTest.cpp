@@ -151,6 +151,16 @@ TEST_F(FilePanel, TypedNameIsTakenOnEnter) {
     EXPECT_EQ(bus.takeHeard(), settingsChangedBy(ScopeGroup::FilePanel));
 }
 
+// Moving through the edit marks nothing; a key that changes the name does.
+TEST_F(FilePanel, OnlyAKeyThatChangesTheNameMarksItNotTaken) {
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Left, Qt::Key_End, Qt::Key_Shift})
+        QTest::keyClick(&edit, key);
+    EXPECT_EQ(textColor(edit), QApplication::palette(&edit).color(QPalette::Text));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(textColor(edit), QColor(Qt::blue));
+    EXPECT_TRUE(bus.takeHeard().empty());
+}
+
 // During a measurement only the name can change: it is shown and taken at
 // once (the writer opens it after the measurement's stop block).
 TEST_F(FilePanel, OnlyTheFileNameCanChangeDuringAMeasurement) {

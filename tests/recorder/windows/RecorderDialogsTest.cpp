@@ -77,19 +77,19 @@ TEST_F(RecorderDialogsTest, DemoSetupEditsAreNamedByTheirLabels) {
 
 TEST_F(RecorderDialogsTest, DemoSetupOkTakesTheRoundedValuesAndAnnouncesThem) {
     whenModalShown([](QWidget& dialog) {
-        edit(dialog, "PeriodChannelA")->setText("250");
+        edit(dialog, "PeriodChannelA")->setText("86400000");
         edit(dialog, "PeriodChannelB")->setText("12,5");  // rounds to the even 12
-        edit(dialog, "AmpChannelA")->setText("-1500");
-        edit(dialog, "AmpChannelB")->setText("2147483647");
+        edit(dialog, "AmpChannelA")->setText("0");
+        edit(dialog, "AmpChannelB")->setText("20000000");
         edit(dialog, "NoiseChannelA")->setText("7.6");
         edit(dialog, "NoiseChannelB")->setText("0");
         press(dialog, "Button1");
     });
     RunDemoSetup(nullptr, scope_);
-    EXPECT_EQ(scope_.PeriodA(), 250);
+    EXPECT_EQ(scope_.PeriodA(), 86400000);
     EXPECT_EQ(scope_.PeriodB(), 12);
-    EXPECT_EQ(scope_.AmplitudeA(), -1500);
-    EXPECT_EQ(scope_.AmplitudeB(), 2147483647);
+    EXPECT_EQ(scope_.AmplitudeA(), 0);
+    EXPECT_EQ(scope_.AmplitudeB(), 20000000);
     EXPECT_EQ(scope_.NoiseA(), 8);
     EXPECT_EQ(scope_.NoiseB(), 0);
     EXPECT_EQ(notified_, (std::vector<std::pair<int, int>>{{2, 255}}));
@@ -106,29 +106,35 @@ TEST_F(RecorderDialogsTest, DemoSetupCancelChangesNothing) {
     EXPECT_TRUE(notified_.empty());
 }
 
-TEST_F(RecorderDialogsTest, DemoSetupRefusesWhatIsNotANumberAndPeriodsBelowOne) {
+// A refused field is named with the values it takes.
+TEST_F(RecorderDialogsTest, DemoSetupRefusesWhatIsOutOfBoundsNamingTheField) {
     whenModalShown([this](QWidget& dialog) {
-        const auto refused = [&](const char* name, const char* text) {
+        const auto refused = [&](const char* name, const char* text, const char* message) {
             edit(dialog, name)->setText(text);
             press(dialog, "Button1");
             EXPECT_TRUE(dialog.isVisible()) << name << " " << text;
             EXPECT_EQ(dialog.focusWidget(), edit(dialog, name));
+            ASSERT_FALSE(messages_.texts().empty());
+            EXPECT_EQ(messages_.texts().back(), message) << name << " " << text;
         };
-        refused("AmpChannelA", "abc");
-        refused("AmpChannelA", "");
-        refused("AmpChannelA", "-");
-        refused("AmpChannelA", "3000000000");
+        const char* amplitudeA = "Amplitude Channel A: please enter a number from 0 to 20000000 mV.";
+        refused("AmpChannelA", "", amplitudeA);
+        refused("AmpChannelA", "abc", amplitudeA);
+        refused("AmpChannelA", "-", amplitudeA);
+        refused("AmpChannelA", "-1", amplitudeA);
+        refused("AmpChannelA", "20000000.5", amplitudeA);
         edit(dialog, "AmpChannelA")->setText("100");
-        refused("PeriodChannelB", "0");
-        refused("PeriodChannelB", "-3");
-        refused("PeriodChannelB", "0.4");
-        EXPECT_EQ(messages_.texts().size(), 7u);
-        EXPECT_EQ(messages_.texts().front(), "Please enter a number from -2147483648 to 2147483647.");
-        EXPECT_EQ(messages_.texts().back(), "The period must be at least 1 mS.");
+        const char* periodB = "Period Channel B: please enter a number from 1 to 86400000 mS.";
+        refused("PeriodChannelB", "0", periodB);
+        refused("PeriodChannelB", "0.6", periodB);
+        refused("PeriodChannelB", "86400001", periodB);
         edit(dialog, "PeriodChannelB")->setText("1");
+        refused("NoiseChannelA", "3000000000", "Noise Channel A: please enter a number from 0 to 20000000 mV.");
+        edit(dialog, "NoiseChannelA")->setText("0");
         press(dialog, "Button1");
     });
     RunDemoSetup(nullptr, scope_);
+    EXPECT_EQ(messages_.texts().size(), 9u);
     EXPECT_EQ(scope_.AmplitudeA(), 100);
     EXPECT_EQ(scope_.PeriodB(), 1);
     EXPECT_EQ(notified_.size(), 1u);

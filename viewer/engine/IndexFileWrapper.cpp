@@ -98,11 +98,15 @@ public:
 
     // Walks `record`'s ItemCount items from its first item on: markers of
     // its type, or parameter blocks (a zero word whose length or type does
-    // not fit stands alone), none of them past `limit`, and applies the
-    // blocks to the settings. With `samplesBefore` the word before the run
-    // must be a sample. Returns the byte after the run; none when the data
-    // file does not hold such a run there.
+    // not fit stands alone), none of them past `limit` nor longer than such
+    // items can be, and applies the blocks to the settings. With
+    // `samplesBefore` the word before the run must be a sample. Returns the
+    // byte after the run; none when the data file does not hold such a run
+    // there.
     std::optional<int64_t> Walk(const TIndexRecord& record, int64_t limit, bool samplesBefore) {
+        const int64_t itemWords = record.ItemType != 0 ? 1 : kMaxBlockLength;
+        if ((limit - record.ItemPosition) / 2 / itemWords >= record.ItemCount)
+            limit = record.ItemPosition + 2 * itemWords * record.ItemCount;
         // A zero word is judged by up to five words after it, which may lie
         // after the run.
         readEnd_ = std::min(fileEnd_, limit + 2 * kLookAhead);

@@ -127,16 +127,21 @@ RecordingSummary writeSampleRecording(const std::string& path, int64_t approxSam
     out.Samples(waves, n * 45 / 100 - out.SamplesSoFar());
     stream.StopMeasurement();
 
-    // Between the measurements channel A gets a 1:10 probe.
+    // Between the measurements channel A gets a 1:10 probe, and channel B's
+    // coupling may be switched back and forth.
     settings.probeA = 2;
     settings.deflectionA = summary.deflectionA10;
-    settings.samplesPerSecond = options.secondRate;
+    settings.samplesPerSecond =
+        options.secondMeasurementRate != 0 ? options.secondMeasurementRate : options.secondRate;
     stream.Block(4, {settings.probeA});
     stream.Block(11, {static_cast<uint16_t>(settings.deflectionA & 0xFFFF),
                       static_cast<uint16_t>(settings.deflectionA >> 16)});
+    for (int k = 2; k < options.blocksBetween; ++k)
+        stream.Block(7, {static_cast<uint16_t>(k % 2)});
 
     // Second measurement with a stretch the arm window suppressed.
     stream.StartMeasurement(settings);
+    waves.SetRate(settings.samplesPerSecond);
     summary.secondMeasurement = out.SamplesSoFar();
     out.Samples(waves, n * 70 / 100 - out.SamplesSoFar());
     summary.notArmedSample = out.SamplesSoFar();

@@ -7,9 +7,14 @@ namespace rm {
 
 // How a sample recording is made.
 struct RecordingOptions {
-    uint32_t firstRate = 100000;  // samples per second at the start
-    uint32_t secondRate = 50000;  // after the rate change, also for the second measurement
-    uint32_t seed = 1;            // of the noise; the same seed gives the same file
+    uint32_t firstRate = 100000;         // samples per second at the start
+    uint32_t secondRate = 50000;         // after the rate change, also for the second measurement
+    uint32_t secondMeasurementRate = 0;  // of the second measurement when not 0
+    // Parameter blocks between the two measurements, at least the probe change
+    // of channel A and its deflection; the others switch channel B's coupling
+    // back and forth (the recorder writes a block at every change).
+    int blocksBetween = 2;
+    uint32_t seed = 1;  // of the noise; the same seed gives the same file
 };
 
 // What a written recording holds, counted in sample numbers (sample words
@@ -35,7 +40,8 @@ struct RecordingSummary {
 // noise (channel A a 50 Hz sine around its zero position, channel B a 20 Hz
 // triangle around its own); a first measurement with an overrun mark at 15 %
 // and a change of sampling rate at 30 % of the samples; a probe change of
-// channel A (1:10) between the measurements; a second measurement with a
+// channel A (1:10) and any further settings changes between the
+// measurements (blocksBetween); a second measurement with a
 // not-armed stretch (one marker per suppressed sample, 1 % of the samples) at
 // 70 %. Each measurement starts with its settings header and ends with its
 // stop block. The file at `path` is created or replaced.

@@ -26,6 +26,7 @@ inline constexpr char DamageOddSize[] = "the file ends with half a word";
 inline constexpr char IndexNotSavedPrefix[] = "index kept in memory only: ";
 inline constexpr char IndexNotSavedIsDataFile[] = " is the data file itself";
 inline constexpr char IndexNotSavedTooLarge[] = "it would be larger than the data file";
+inline constexpr char IndexNotSavedIsLink[] = " is a symbolic link and stays as it is";
 inline constexpr char IndexNotSavedNotAnIndex[] = " is not an index file and stays as it is";
 inline constexpr char IndexNotSavedCannotWrite[] = " cannot be written (read-only folder or file)";
 inline constexpr char IndexNotSavedWriteFailed[] = "writing ";

@@ -69,6 +69,7 @@ std::string indexNote(const TIndexSaveOutcome& saved, const std::string& indexNa
     case TIndexSaveOutcome::Written: return {};
     case TIndexSaveOutcome::IsDataFile: why = name + IndexNotSavedIsDataFile; break;
     case TIndexSaveOutcome::LargerThanDataFile: why = IndexNotSavedTooLarge; break;
+    case TIndexSaveOutcome::IsLink: why = name + IndexNotSavedIsLink; break;
     case TIndexSaveOutcome::NotAnIndex: why = name + IndexNotSavedNotAnIndex; break;
     case TIndexSaveOutcome::CannotWrite: why = name + IndexNotSavedCannotWrite; break;
     case TIndexSaveOutcome::WriteFailed:
@@ -202,7 +203,8 @@ void TDataSourcePelkRMPrv::PrepareIndex() {
     gauge.Start();
     const std::string indexName = engine_.IndexFileName();
     const uint64_t generation = generation_;
-    removeLeftoverTemporaries(indexName);  // of a viewer that ended while writing the index
+    if (!IsLinkedIndexName(indexName))
+        removeLeftoverTemporaries(indexName);  // of a viewer that ended while writing the index
     if (index_.LoadIndex(indexName, file_)) {
         gauge.Finish();
         StartViews(generation);

@@ -18,92 +18,6 @@ namespace rm::viewer {
 
 namespace {
 
-// Runs of parameter blocks up to this many items are walked in the data
-// file to find their exact end (one read of at most 768 bytes).
-constexpr int64_t kWalkedItems = 64;
-
-// The end of a short run of parameter blocks, walked item by item.
-std::optional<int64_t> walkedRunEnd(const TIndexRecord& last, TLargeFileWrapper& data) {
-    std::vector<uint16_t> words(static_cast<size_t>(kMaxBlockLength * last.ItemCount));
-    const auto read = static_cast<size_t>(
-        data.ReadAt(words.data(), 2 * static_cast<int64_t>(words.size()), last.ItemPosition) / 2);
-    size_t i = 0;
-    for (int64_t item = 0; item < last.ItemCount; ++item) {
-        if (i >= read || words[i] != kBlockStart)
-            return std::nullopt;
-        const BlockShape shape = classifyBlock(words.data() + i, read - i);
-        if (shape.kind == BlockShape::Incomplete)
-            return std::nullopt;
-        i += shape.length;
-    }
-    return last.ItemPosition + 2 * static_cast<int64_t>(i);
-}
-
-// Where the samples after the last run start: the last run's end, which the
-// stored record no longer holds. A marker run is one word per item and a
-// short run of blocks is walked; a long run (a zeroed stretch of a damaged
-// file is one run of millions of items) is placed from the end of the data
-// file instead, so that the check reads a few words whatever the run holds:
-// behind the `samplesAfter` samples a build leaves only half a word and a
-// parameter block cut by the end of the file. None when the data file does
-// not end that way, or when its end does not tell where a long run ends and
-// samples follow it (the index is then built anew).
-std::optional<int64_t> lastRunEnd(const TIndexRecord& last, int64_t samplesAfter, TLargeFileWrapper& data) {
-    const int64_t size = data.OpenFileSize();
-    const int64_t evenEnd = size & ~int64_t{1};
-    if (last.Magic == 0)  // no control item at all: the samples start at 0
-        return evenEnd == 2 * samplesAfter ? std::optional<int64_t>(0) : std::nullopt;
-    if (last.ItemCount <= 0 || last.ItemCount > size / 2 || samplesAfter > size / 2)
-        return std::nullopt;
-    // The shortest and the longest run of ItemCount items: a marker is one
-    // word, a block (or a damaged zero word standing alone) 1 to 6 words.
-    int64_t shortest = last.ItemPosition + 2 * last.ItemCount;
-    int64_t longest = last.ItemType != 0 ? shortest : last.ItemPosition + 2 * kMaxBlockLength * last.ItemCount;
-    if (last.ItemType == 0 && last.ItemCount <= kWalkedItems) {
-        const std::optional<int64_t> walked = walkedRunEnd(last, data);
-        if (!walked)
-            return std::nullopt;
-        shortest = longest = *walked;
-    }
-
-    constexpr int64_t kWindowWords = 16;
-    const int64_t windowWords = std::min<int64_t>(kWindowWords, evenEnd / 2);
-    uint16_t window[kWindowWords] = {};
-    const int64_t windowStart = evenEnd - 2 * windowWords;
-    if (data.ReadAt(window, 2 * windowWords, windowStart) != 2 * windowWords)
-        return std::nullopt;
-    const auto word = [&](int64_t position) { return window[(position - windowStart) / 2]; };
-
-    std::optional<int64_t> found;
-    for (int64_t tailWords = 0; tailWords < kMaxBlockLength && tailWords <= windowWords; ++tailWords) {
-        const int64_t tail = evenEnd - 2 * tailWords;
-        if (tailWords > 0 && (word(tail) != kBlockStart ||
-                              classifyBlock(&window[(tail - windowStart) / 2], static_cast<size_t>(tailWords)).kind !=
-                                  BlockShape::Incomplete))
-            continue;
-        const int64_t end = tail - 2 * samplesAfter;
-        if (end < shortest || end > longest)
-            continue;
-        // The samples just before the tail, as far as the window reaches.
-        bool samples = true;
-        for (int64_t p = std::max(end, windowStart); p < tail && samples; p += 2)
-            samples = isSampleWord(word(p));
-        if (!samples)
-            continue;
-        if (samplesAfter == 0)
-            return end;  // nothing is read from there: any end that fits will do
-        if (found)
-            return std::nullopt;
-        found = end;
-    }
-    if (found && *found < windowStart) {
-        uint16_t first = 0;
-        if (data.ReadAt(&first, 2, *found) != 2 || !isSampleWord(first))
-            return std::nullopt;
-    }
-    return found;
-}
-
 // The build's all-zero first record when samples come first; it is closed
 // as any other, with SamplesFollow set.
 bool isAllZeroRecord(const TIndexRecord& record) {
@@ -169,92 +83,148 @@ bool recordsFit(const std::deque<TIndexRecord>& records, int64_t total, int64_t 
     return true;
 }
 
-// How the data file holds one run of the index: the run from its first item
-// to `end`, with samples right before it (`samplesBefore`) and after it
-// (`samplesAfter`) or another run touching it.
-struct RunPlace {
-    int64_t end;
-    bool samplesBefore;
-    bool samplesAfter;
+// Walks the runs of an index through the data file, from its first item to
+// its last, reading each run (and a word on either side) in pieces of at
+// most kPieceWords words, and never the samples between the runs. So the
+// check reads the file's control items however long a run is, and a run of
+// a few items costs one small read.
+class RunWalker {
+public:
+    explicit RunWalker(TLargeFileWrapper& data) : data_(data), fileEnd_(data.OpenFileSize() & ~int64_t{1}) {}
+
+    int64_t FileEnd() const { return fileEnd_; }
+    // The settings the runs walked so far leave in force.
+    const TRunSettings& Settings() const { return settings_; }
+
+    // Walks `record`'s ItemCount items from its first item on: markers of
+    // its type, or parameter blocks (a zero word whose length or type does
+    // not fit stands alone), none of them past `limit` nor longer than such
+    // items can be, and applies the blocks to the settings. With
+    // `samplesBefore` the word before the run must be a sample. Returns the
+    // byte after the run; none when the data file does not hold such a run
+    // there.
+    std::optional<int64_t> Walk(const TIndexRecord& record, int64_t limit, bool samplesBefore) {
+        const int64_t itemWords = record.ItemType != 0 ? 1 : kMaxBlockLength;
+        if ((limit - record.ItemPosition) / 2 / itemWords >= record.ItemCount)
+            limit = record.ItemPosition + 2 * itemWords * record.ItemCount;
+        // A zero word is judged by up to five words after it, which may lie
+        // after the run.
+        readEnd_ = std::min(fileEnd_, limit + 2 * kLookAhead);
+        int64_t position = record.ItemPosition;
+        if (!load(samplesBefore ? position - 2 : position) || (samplesBefore && !isSampleWord(piece_[0])))
+            return std::nullopt;
+        for (int64_t items = 0; items < record.ItemCount; ++items) {
+            if (position >= pieceEnd() && !load(position))
+                return std::nullopt;
+            const auto i = static_cast<size_t>((position - pieceStart_) / 2);
+            if (record.ItemType != 0) {
+                if (piece_[i] != record.ItemType)
+                    return std::nullopt;
+                position += 2;
+            } else {
+                if (piece_[i] != kBlockStart)
+                    return std::nullopt;
+                BlockShape shape = classifyBlock(&piece_[i], pieceWords_ - i);
+                // A block cut by the piece's end is read again from its start.
+                if (shape.kind == BlockShape::Incomplete && pieceEnd() < readEnd_ && load(position))
+                    shape = classifyBlock(piece_.data(), pieceWords_);
+                if (shape.kind == BlockShape::Incomplete)
+                    return std::nullopt;
+                if (shape.kind == BlockShape::Complete)
+                    settings_.Apply(&piece_[static_cast<size_t>((position - pieceStart_) / 2)]);
+                position += 2 * shape.length;
+            }
+            if (position > limit)
+                return std::nullopt;
+        }
+        return position;
+    }
+
+    // Whether the word at `position` is a sample word.
+    bool SampleAt(int64_t position) {
+        if (position >= pieceStart_ && position < pieceEnd())
+            return isSampleWord(piece_[static_cast<size_t>((position - pieceStart_) / 2)]);
+        uint16_t word = 0;
+        return data_.ReadAt(&word, 2, position) == 2 && isSampleWord(word);
+    }
+
+    // Whether the data file ends as a build leaves it after its last run,
+    // which ends at `end`: `samplesAfter` sample words, then no more than a
+    // parameter block cut by the end of the file (and half a word). Of the
+    // samples the first and the last few are read.
+    bool EndsAfter(int64_t end, int64_t samplesAfter) {
+        if (samplesAfter < 0 || samplesAfter > (fileEnd_ - end) / 2)
+            return false;
+        const int64_t tail = end + 2 * samplesAfter;
+        const int64_t tailWords = (fileEnd_ - tail) / 2;
+        if (tailWords >= kMaxBlockLength || (samplesAfter > 0 && !SampleAt(end)))
+            return false;
+        constexpr int64_t kSamplesRead = 16;
+        const int64_t from = tail - 2 * std::min(samplesAfter, kSamplesRead);
+        const int64_t words = (fileEnd_ - from) / 2;
+        uint16_t window[kSamplesRead + kMaxBlockLength] = {};
+        if (data_.ReadAt(window, 2 * words, from) != 2 * words)
+            return false;
+        const auto samples = static_cast<size_t>((tail - from) / 2);
+        for (size_t k = 0; k < samples; ++k)
+            if (!isSampleWord(window[k]))
+                return false;
+        return tailWords == 0 || (window[samples] == kBlockStart &&
+                                  classifyBlock(&window[samples], static_cast<size_t>(tailWords)).kind ==
+                                      BlockShape::Incomplete);
+    }
+
+private:
+    static constexpr int64_t kPieceWords = 4096;
+    static constexpr int64_t kLookAhead = kMaxBlockLength - 1;
+
+    int64_t pieceEnd() const { return pieceStart_ + 2 * static_cast<int64_t>(pieceWords_); }
+
+    // Reads the piece from `position` on, up to kPieceWords words and never
+    // past the walk's end.
+    bool load(int64_t position) {
+        const int64_t words = std::min(kPieceWords, (readEnd_ - position) / 2);
+        if (position < 0 || words <= 0 || data_.ReadAt(piece_.data(), 2 * words, position) != 2 * words) {
+            pieceWords_ = 0;
+            return false;
+        }
+        pieceStart_ = position;
+        pieceWords_ = static_cast<size_t>(words);
+        return true;
+    }
+
+    TLargeFileWrapper& data_;
+    const int64_t fileEnd_;
+    int64_t readEnd_ = 0;
+    std::vector<uint16_t> piece_ = std::vector<uint16_t>(kPieceWords);
+    int64_t pieceStart_ = 0;
+    size_t pieceWords_ = 0;
+    TRunSettings settings_;
 };
 
-// Whether the data file holds `record`'s run where the index places it:
-// ItemCount items of its kind (markers of its type, or parameter blocks)
-// ending at `place.end`, sample words where samples lie next to it, and the
-// settings the record keeps equal to those its blocks leave (`settings`:
-// those in force before the run, on return those after it). One read of the
-// run and the words around it. Of a run longer than kWalkedItems blocks
-// (a file damaged into a long run of zero words) that much is walked, and its
-// settings must stand after that part (an index whose settings change later
-// in such a run cannot be confirmed and is built anew); of a long run of
-// markers its first items and its last word are read.
-bool runMatches(const TIndexRecord& record, const RunPlace& place, TRunSettings& settings,
-                TLargeFileWrapper& data) {
-    constexpr int64_t kReadWords = kWalkedItems * kMaxBlockLength;
-    // A zero word is judged by up to five words after it, which may lie
-    // after the run.
-    constexpr int64_t kLookAhead = kMaxBlockLength - 1;
-    const int64_t runWords = (place.end - record.ItemPosition) / 2;
-    const bool whole = runWords <= kReadWords;
-    const int64_t before = place.samplesBefore ? 1 : 0;
-    const int64_t after = whole ? std::min(kLookAhead, data.OpenFileSize() / 2 - place.end / 2) : 0;
-    const int64_t wanted = before + std::min(runWords, kReadWords) + after;
-    uint16_t words[1 + kReadWords + kLookAhead];
-    if (data.ReadAt(words, 2 * wanted, record.ItemPosition - 2 * before) != 2 * wanted)
-        return false;
-    if (place.samplesBefore && !isSampleWord(words[0]))
-        return false;
-    const auto runStart = static_cast<size_t>(before);
-    const size_t runEnd = runStart + static_cast<size_t>(std::min(runWords, kReadWords));
-    int64_t items = 0;
-    for (size_t i = runStart; i < runEnd; ++items) {
-        if (record.ItemType != 0) {
-            if (words[i] != record.ItemType)
-                return false;
-            ++i;
-            continue;
-        }
-        if (words[i] != kBlockStart)
-            return false;
-        const BlockShape shape = classifyBlock(&words[i], static_cast<size_t>(wanted) - i);
-        if (shape.kind == BlockShape::Incomplete || i + shape.length > runEnd) {
-            if (whole)
-                return false;
-            break;  // the walk ends at the window's end
-        }
-        if (shape.kind == BlockShape::Complete)
-            settings.Apply(&words[i]);
-        i += shape.length;
-    }
-    if (settings != TRunSettings::Of(record))
-        return false;
-    if (whole)
-        return items == record.ItemCount && (!place.samplesAfter || (after > 0 && isSampleWord(words[runEnd])));
-    // The run's last word and the word after it.
-    uint16_t tail[2] = {};
-    const int64_t tailWords = place.samplesAfter ? 2 : 1;
-    if (data.ReadAt(tail, 2 * tailWords, place.end - 2) != 2 * tailWords)
-        return false;
-    return (record.ItemType == 0 || tail[0] == record.ItemType) && (!place.samplesAfter || isSampleWord(tail[1]));
-}
-
 // Whether every run of the records (which fit the data file's size, see
-// recordsFit) lies in the data file as the index says.
-bool runsMatch(const std::deque<TIndexRecord>& records, int64_t total, int64_t lastEnd, TLargeFileWrapper& data) {
-    TRunSettings settings;
+// recordsFit) lies in the data file as the index says: each run walked
+// whole, with the settings its record keeps, samples where the index has
+// samples next to it, and after the last run the samples the index counts
+// up to the end of the file. `lastEnd` gets the byte after the last run.
+bool runsMatch(const std::deque<TIndexRecord>& records, int64_t total, TLargeFileWrapper& data, int64_t& lastEnd) {
+    RunWalker walker(data);
     int64_t previousEnd = 0;
     for (size_t r = 0; r < records.size(); ++r) {
         const TIndexRecord& record = records[r];
         if (record.Magic == 0)
             continue;  // the all-zero first record: samples first
         const bool last = r + 1 == records.size();
-        const int64_t end = last ? lastEnd : record.EndPosition;
-        const bool samplesAfter = last ? total > record.SamplesBefore : records[r + 1].ItemPosition > end;
-        if (!runMatches(record, {end, record.ItemPosition > previousEnd, samplesAfter}, settings, data))
+        const std::optional<int64_t> end =
+            walker.Walk(record, last ? walker.FileEnd() : record.EndPosition, record.ItemPosition > previousEnd);
+        if (!end || (!last && *end != record.EndPosition) || walker.Settings() != TRunSettings::Of(record))
             return false;
-        previousEnd = end;
+        if (!last && records[r + 1].ItemPosition > *end && !walker.SampleAt(*end))
+            return false;
+        previousEnd = *end;
     }
-    return true;
+    lastEnd = previousEnd;
+    return walker.EndsAfter(previousEnd, total - records.back().SamplesBefore);
 }
 
 // Records are written and read this many at a time.
@@ -292,6 +262,11 @@ bool readRecords(ExclusiveFile& file, int64_t count, std::deque<TIndexRecord>& r
 
 } // namespace
 
+bool IsLinkedIndexName(const std::string& name) {
+    struct stat status {};
+    return ::lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 TIndexFileWrapperVornRMPrv::TIndexFileWrapperVornRMPrv(TPreviewEnginePelkRM& engine) : engine_(engine) {}
 
 std::shared_ptr<const TIndexFileWrapperVornRMPrv::Loaded> TIndexFileWrapperVornRMPrv::makeLoaded(
@@ -323,12 +298,10 @@ bool TIndexFileWrapperVornRMPrv::LoadIndex(const std::string& name, TLargeFileWr
     if (!readRecords(file, count, records) ||
         file.readAt(size - kIndexTrailerBytes, &total, sizeof total) != static_cast<int64_t>(sizeof total))
         return false;
-    if (!recordsFit(records, total, data.OpenFileSize()))
+    int64_t lastEnd = 0;
+    if (!recordsFit(records, total, data.OpenFileSize()) || !runsMatch(records, total, data, lastEnd))
         return false;
-    const std::optional<int64_t> end = lastRunEnd(records.back(), total - records.back().SamplesBefore, data);
-    if (!end || !runsMatch(records, total, *end, data))
-        return false;
-    install(makeLoaded(std::move(records), total, *end));
+    install(makeLoaded(std::move(records), total, lastEnd));
     return true;
 }
 
@@ -338,6 +311,8 @@ TIndexSaveOutcome TIndexFileWrapperVornRMPrv::SaveIndex(const std::string& name,
     TIndexSaveOutcome outcome;
     if (data.IsOpenFile(name))
         outcome.Outcome = TIndexSaveOutcome::IsDataFile;
+    else if (IsLinkedIndexName(name))
+        outcome.Outcome = TIndexSaveOutcome::IsLink;
     else if (bytes > data.OpenFileSize())
         outcome.Outcome = TIndexSaveOutcome::LargerThanDataFile;
     else if (testExistingFile(name, readsAsIndexFile) == false)

@@ -30,6 +30,7 @@ struct TIndexSaveOutcome {
     enum Result {
         Written,
         IsDataFile,          // the index's name is the data file itself
+        IsLink,              // the index's name is a symbolic link: nothing is written through it
         LargerThanDataFile,  // the index would take more room than the data file
         NotAnIndex,          // a file that is no index of ours holds the name: it stays as it is
         CannotWrite,         // the folder or the old index may not be written
@@ -38,6 +39,10 @@ struct TIndexSaveOutcome {
     Result Outcome = Written;
     int Error = 0;  // the system's error number of a failed write
 };
+
+// Whether the index file name `name` is a symbolic link: the viewer writes
+// and removes nothing through it.
+bool IsLinkedIndexName(const std::string& name);
 
 // The index of the open data file: loads, checks and writes the index file
 // beside it and answers every lookup from a sample number.
@@ -55,20 +60,22 @@ public:
     // than `data`, is not the data file itself and fits `data`: whole-word
     // positions, runs in file order whose sample numbers keep step with
     // their positions, and an end that fits the data file's. Each run is
-    // also checked against the data file where the index places it: its
-    // items of its kind, sample words around it, and the rate, deflections
-    // and zero positions its parameter blocks leave, so that an index of an
-    // earlier recording of the same length, or a damaged one, is not
-    // believed. False means a build must follow (no index is loaded then).
-    // Reads the records and one small piece of the data file per record.
+    // also checked whole against the data file where the index places it:
+    // all its items of its kind, sample words around it, and the rate,
+    // deflections and zero positions its parameter blocks leave, so that an
+    // index of an earlier recording of the same length, or a damaged one, is
+    // not believed, however long its runs. False means a build must follow
+    // (no index is loaded then). Reads the records and the runs of control
+    // items of the data file, never the samples between them.
     bool LoadIndex(const std::string& name, TLargeFileWrapper& data);
     // Takes a built index of `data` and writes it to `name` (replaceFile:
     // through a temporary file renamed when complete, never over anything
     // but a regular file the user may write that reads as an index). When
     // it is not written, the index is kept in memory only and the outcome
     // says why. An index never replaces or touches its data file (a data
-    // file named "wind" or "x.ind"), and one larger than its data file is
-    // not written.
+    // file named "wind" or "x.ind"), is never written through a symbolic
+    // link at its name (the link may lead into another folder or to another
+    // recording's index), and one larger than its data file is not written.
     TIndexSaveOutcome SaveIndex(const std::string& name, TIndexContent content, const TLargeFileWrapper& data);
     void CloseIndexFile();
 

@@ -71,10 +71,12 @@ int64_t TMainBufferComponentVornPrv::FillMainBuffer(uint16_t* words, int64_t wan
     if (!hit) {
         // Refill from the engine's MainBufferPosition when s lies in its
         // range, so that word 0 is the buffer view's first sample, else
-        // from s. The positions are the user's: a fill never moves them.
+        // from s. The positions are the user's: a fill never moves them, and
+        // one before the file's first sample (set while the engine does not
+        // clamp it) is no range to fill.
         int64_t start = s;
         if (const int64_t bufferPosition = engine_.MainBufferPosition();
-            !scratch && s >= bufferPosition && s - bufferPosition < capacity)
+            !scratch && bufferPosition >= 0 && s >= bufferPosition && s - bufferPosition < capacity)
             start = bufferPosition;
         bufferInvalid_ = false;
         validSamplesCount_ = static_cast<uint32_t>(ReadConsecutiveSamples(words, start, capacity, index, file));

@@ -172,6 +172,27 @@ std::string TPreviewEnginePelkRM::SubMillisecondsToText(double ms) {
 
 // --- properties with rules -----------------------------------------------------
 
+namespace {
+
+// Positions and counts are any 64-bit values a caller sets; the clamps
+// compute with them without overflow, holding a sum or a difference at the
+// ends of the range.
+int64_t saturatingSum(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+
+int64_t saturatingDifference(int64_t a, int64_t b) {
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference))
+        return b < 0 ? INT64_MAX : INT64_MIN;
+    return difference;
+}
+
+} // namespace
+
 void TPreviewEnginePelkRM::SetOpenFileName(const std::string& name) {
     openFileName_ = name;
     indexFileName_ = indexFileName(name);
@@ -196,8 +217,11 @@ void TPreviewEnginePelkRM::keepScreenAt(int64_t first, bool wasValid) {
     // The buffer stays where it is while it holds the whole screen;
     // otherwise it moves to begin with the screen (its view is rebuilt).
     const int64_t real = MainBufferRealSamples;
-    if (!wasValid || first < mainBufferPosition_ || first > mainBufferPosition_ + real - samplesPerScreen_)
-        mainBufferPosition_ = std::max<int64_t>(std::min<int64_t>(first, FileRealSamplesCount - real), 0);
+    const int64_t bufferPosition = mainBufferPosition_;
+    if (!wasValid || first < bufferPosition ||
+        saturatingDifference(first, bufferPosition) > real - samplesPerScreen_)
+        mainBufferPosition_ =
+            std::max<int64_t>(std::min<int64_t>(first, saturatingDifference(FileRealSamplesCount, real)), 0);
     screenPosition_ = first - mainBufferPosition_;
 }
 
@@ -228,7 +252,7 @@ bool TPreviewEnginePelkRM::BufferViewValid() const {
 }
 
 int64_t TPreviewEnginePelkRM::clampToFile(int64_t screenPosition) const {
-    const int64_t last = FileRealSamplesCount - samplesPerScreen_;
+    const int64_t last = saturatingDifference(FileRealSamplesCount, samplesPerScreen_);
     if (screenPosition > last)
         screenPosition = last;
     return std::max<int64_t>(screenPosition, 0);
@@ -244,7 +268,8 @@ void TPreviewEnginePelkRM::SetScreenPosition(int64_t value) {
 int64_t TPreviewEnginePelkRM::SetMainBufferPosition(int64_t value) {
     std::lock_guard lock(positionLock_);
     if (BufferViewValid()) {
-        value = std::max<int64_t>(std::min<int64_t>(value, FileRealSamplesCount - MainBufferRealSamples), 0);
+        value = std::max<int64_t>(
+            std::min<int64_t>(value, saturatingDifference(FileRealSamplesCount, MainBufferRealSamples)), 0);
     } else {
         screenPosition_ = clampToFile(screenPosition_);
     }
@@ -253,7 +278,7 @@ int64_t TPreviewEnginePelkRM::SetMainBufferPosition(int64_t value) {
 }
 
 int64_t TPreviewEnginePelkRM::ScreenBeginning() const {
-    return BufferViewValid() ? mainBufferPosition_ + screenPosition_ : screenPosition_.load();
+    return BufferViewValid() ? saturatingSum(mainBufferPosition_, screenPosition_) : screenPosition_.load();
 }
 
 } // namespace rm::viewer

@@ -142,7 +142,8 @@ public:
 
     // First screen sample: relative to MainBufferPosition while the buffer
     // view is valid, absolute otherwise; clamped to the buffer and the file,
-    // and never below 0.
+    // and never below 0. The clamps hold for any 64-bit position and file
+    // length, without overflow.
     int64_t ScreenPosition() const { return screenPosition_; }
     void SetScreenPosition(int64_t value);
     int64_t MainBufferPosition() const { return mainBufferPosition_; }

@@ -237,6 +237,16 @@ TEST_F(DataSourceTest, AnIndexThatIsNotSavedIsSaidWhenReady) {
               "Ready (data file damaged: 1 damaged parameter blocks skipped; "
               "index kept in memory only: locked.ind cannot be written (read-only folder or file))");
     EXPECT_EQ(test::readBytes(dir.file("locked.ind")), stale);
+
+    // A link at the index's name, into a folder of its own.
+    ASSERT_EQ(mkdir(dir.file("elsewhere").c_str(), 0755), 0);
+    test::writeWords(dir.file("d.rmd"), s.Words());
+    ASSERT_EQ(symlink(dir.file("elsewhere/target.ind").c_str(), dir.file("d.ind").c_str()), 0);
+    openAndWait(dir.file("d.rmd"));
+    EXPECT_EQ(progress.all().back(),
+              "Ready (data file damaged: 1 damaged parameter blocks skipped; "
+              "index kept in memory only: d.ind is a symbolic link and stays as it is)");
+    EXPECT_FALSE(test::exists(dir.file("elsewhere/target.ind")));
 }
 
 // A viewer ended while it wrote the index leaves its temporary file; the
@@ -710,6 +720,19 @@ TEST(MainBuffer, ARequestInsideTheBufferIsServedWithoutReading) {
         EXPECT_FALSE(more);
         EXPECT_EQ(t.words[0], t.samples[static_cast<size_t>(start)]);
         EXPECT_EQ(t.words[static_cast<size_t>(offset)], t.samples[590000]);
+    }
+
+    // A buffer position before the file's first sample, which the engine
+    // keeps while a screen holds more than the buffer.
+    t.engine.SetActualPointsCount(1000);
+    t.engine.SetSamplesPerPoint(1000);
+    ASSERT_FALSE(t.engine.BufferViewValid());
+    for (const int64_t bufferPosition : {INT64_MIN, int64_t{-5}}) {
+        SCOPED_TRACE(bufferPosition);
+        EXPECT_EQ(t.engine.SetMainBufferPosition(bufferPosition), bufferPosition);
+        t.buffer.SetBufferInvalid(true);
+        EXPECT_EQ(t.buffer.FillMainBuffer(t.words.get(), 100, offset, more, 0, t.index, t.file), 100);
+        EXPECT_EQ(t.words[static_cast<size_t>(offset)], t.samples[0]);
     }
 }
 

@@ -270,6 +270,41 @@ TEST(EngineProperties, TheScreenPositionNeverGoesBelowZero) {
     EXPECT_EQ(engine.ScreenPosition(), 0);
 }
 
+// The setters are the engine's interface: positions and counts at the ends
+// of 64 bits are clamped as any others.
+TEST(EngineProperties, ClampsHoldAtTheEndsOf64Bits) {
+    TPreviewEnginePelkRM engine;
+    engine.MainBufferRealSamples = 0x80000;
+    engine.SetActualPointsCount(1000);
+    engine.SetSamplesPerPoint(100);  // the buffer holds the screen
+    engine.FileRealSamplesCount = INT64_MIN;
+    EXPECT_EQ(engine.SetMainBufferPosition(5), 0);
+    EXPECT_EQ(engine.SetMainBufferPosition(INT64_MAX), 0);
+    engine.SetScreenPosition(5);
+    EXPECT_EQ(engine.ScreenPosition(), 0);
+    engine.FileRealSamplesCount = INT64_MAX;
+    EXPECT_EQ(engine.SetMainBufferPosition(INT64_MAX), INT64_MAX - 0x80000);
+    EXPECT_EQ(engine.SetMainBufferPosition(INT64_MIN), 0);
+    engine.SetScreenPosition(INT64_MAX);
+    EXPECT_EQ(engine.ScreenPosition(), 0x80000 - 100000);
+
+    engine.SetSamplesPerPoint(1000);  // a screen of more than the buffer: absolute positions
+    engine.FileRealSamplesCount = INT64_MIN;
+    engine.SetScreenPosition(5);
+    EXPECT_EQ(engine.ScreenPosition(), 0);
+    EXPECT_EQ(engine.SetMainBufferPosition(INT64_MIN), INT64_MIN);  // kept, as the user set it
+    engine.FileRealSamplesCount = INT64_MAX;
+    engine.SetScreenPosition(INT64_MAX);
+    EXPECT_EQ(engine.ScreenBeginning(), INT64_MAX - 1'000'000);
+    EXPECT_EQ(engine.SetMainBufferPosition(INT64_MAX - 10), INT64_MAX - 10);
+    // A larger buffer holds the screen again, with the position kept.
+    engine.MainBufferRealSamples = 2'000'000;
+    EXPECT_EQ(engine.ScreenBeginning(), INT64_MAX);
+    engine.SetActualPointsCount(0);
+    EXPECT_EQ(engine.MainBufferPosition(), INT64_MAX - 10);
+    EXPECT_EQ(engine.ScreenBeginning(), INT64_MAX);
+}
+
 TEST(EngineDurationText, RoundsToWholeNanosecondsAndCountsPartsOfOne) {
     EXPECT_EQ(TPreviewEnginePelkRM::SubMillisecondsToText(0.001), " 1us");
     EXPECT_EQ(TPreviewEnginePelkRM::MillisecondsToText(0.001), "  1us");

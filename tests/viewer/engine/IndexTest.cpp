@@ -4,6 +4,7 @@
 #include "PreviewEngine.h"
 #include "ProgressDisplay.h"
 #include "RollModeStream.h"
+#include "SampleRecording.h"
 #include "ViewerTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -193,7 +194,7 @@ TEST_F(IndexTest, DamagedFilesEndOrSkipAndSaySo) {
     EXPECT_TRUE(index.LoadIndex(indexName, file));
 }
 
-TEST_F(IndexTest, ALongLastRunIsPlacedFromTheEndOfTheDataFileOnLoad) {
+TEST_F(IndexTest, ALongLastRunIsWalkedToItsEndOnLoad) {
     // A rate, ten thousand probe blocks and a zeroed stretch (damaged
     // one-word items) form one run of 60,000 words before the last samples.
     const auto longRun = [](bool rateAtTheEnd) {
@@ -214,10 +215,10 @@ TEST_F(IndexTest, ALongLastRunIsPlacedFromTheEndOfTheDataFileOnLoad) {
     EXPECT_EQ(built.content.Records[1].ItemCount, 30001);
     ASSERT_TRUE(index.LoadIndex(indexName, file));
     expectEverySampleReachable(test::referenceSamples(longRun(false)));
-    // A setting that changes past the part of a long run the check walks
-    // cannot be confirmed: such an index is built anew at each open.
+    // A setting that changes at the end of a long run is found there.
     open(longRun(true));
-    EXPECT_FALSE(index.LoadIndex(indexName, file));
+    ASSERT_TRUE(index.LoadIndex(indexName, file));
+    expectEverySampleReachable(test::referenceSamples(longRun(true)));
 }
 
 TEST_F(IndexTest, AnIndexThatDoesNotFitItsDataFileIsNotLoaded) {
@@ -456,6 +457,70 @@ TEST_F(IndexTest, AnIndexOfAnEarlierRecordingOfTheSameLengthIsRebuilt) {
     EXPECT_EQ(c->ChannelAZeroPosition, 100);
 }
 
+// Two measurements separated by many settings changes: the stop block, the
+// changes and the next start header make one run of over a hundred items.
+// Recorded again at the same length with the second measurement at 5 kS/s
+// instead of 1 kS/s, the old index fits the file's layout, and only the rate
+// block at the run's end tells it is stale; the new index is kept at every
+// open. So also with 40 changes (a run of 53 items).
+TEST_F(IndexTest, ARecordingMadeAgainAtAnotherRateIsRebuiltHoweverLongItsRuns) {
+    for (const int blocksBetween : {100, 40}) {
+        SCOPED_TRACE(blocksBetween);
+        const auto record = [&](uint32_t secondMeasurementRate) {
+            RecordingOptions options;
+            options.secondRate = 1000;
+            options.secondMeasurementRate = secondMeasurementRate;
+            options.blocksBetween = blocksBetween;
+            return writeSampleRecording(dataName, 200'000, options);
+        };
+        const RecordingSummary first = record(1000);
+        ASSERT_TRUE(first.written);
+        ASSERT_EQ(file.OpenFile(dataName), kOpenOk);
+        built = build(file);
+        // The run of the stop block, the changes and the next start header.
+        ASSERT_EQ(built.content.Records[3].ItemCount, blocksBetween + 13);
+        index.SaveIndex(indexName, built.content, file);
+        ASSERT_TRUE(index.LoadIndex(indexName, file));
+        bool exact = false;
+        EXPECT_EQ(index.TimeBetweenSamples(100002, 111015, false, exact), " 11s 13ms");
+
+        const RecordingSummary again = record(5000);
+        ASSERT_EQ(again.bytes, first.bytes);
+        ASSERT_EQ(file.OpenFile(dataName), kOpenOk);
+        EXPECT_FALSE(index.LoadIndex(indexName, file));
+        index.SaveIndex(indexName, build(file).content, file);
+        for (int open = 0; open < 2; ++open) {
+            ASSERT_TRUE(index.LoadIndex(indexName, file));
+            EXPECT_EQ(index.TimeBetweenSamples(100002, 111015, false, exact), " 2s 202ms 600us");
+            EXPECT_TRUE(exact);
+        }
+    }
+}
+
+// A long run of suppressed samples is checked to its end: a rate block in
+// its middle makes the index of the run without it stale.
+TEST_F(IndexTest, ALongRunOfMarkersIsCheckedWhole) {
+    const auto recording = [](bool rateInside) {
+        RollModeStream s;
+        s.StartMeasurement({});
+        s.Samples(1000);
+        for (int k = 0; k < 2000; ++k) {
+            if (rateInside && k == 1500)
+                s.SamplesPerSecond(5000);
+            else if (!rateInside || k < 1500 || k >= 1505)
+                s.Marker(2);
+        }
+        s.Samples(1000);
+        s.StopMeasurement();
+        return s.Words();
+    };
+    ASSERT_EQ(recording(true).size(), recording(false).size());
+    open(recording(false));
+    test::writeWords(dataName, recording(true));
+    ASSERT_EQ(file.OpenFile(dataName), kOpenOk);
+    EXPECT_FALSE(index.LoadIndex(indexName, file));
+}
+
 // A named pipe in the index's place is neither read (its open would wait for
 // good) nor replaced: the index is built and kept in memory.
 TEST_F(IndexTest, APipeNamedAsTheIndexIsNeitherReadNorReplaced) {
@@ -523,8 +588,9 @@ TEST_F(IndexTest, SaveWritesThroughATemporaryFile) {
 }
 
 // What holds the index's name but reads as no index of ours (a LaTeX
-// "thesis.ind", a link to the user's notes, a file of the index's length
-// without its mark, a pipe) stays as it is; the index is kept in memory.
+// "thesis.ind", a file of the index's length without its mark, a pipe), or
+// is a link (to the user's notes), stays as it is; the index is kept in
+// memory.
 TEST_F(IndexTest, OnlyAnIndexIsReplacedByAnIndex) {
     test::writeWords(dataName, exampleFile());
     ASSERT_EQ(file.OpenFile(dataName), kOpenOk);
@@ -547,11 +613,42 @@ TEST_F(IndexTest, OnlyAnIndexIsReplacedByAnIndex) {
     test::writeBytes(notes, {'m', 'y', ' ', 'n', 'o', 't', 'e', 's'});
     ASSERT_EQ(std::remove(indexName.c_str()), 0);
     ASSERT_EQ(symlink(notes.c_str(), indexName.c_str()), 0);
-    EXPECT_EQ(index.SaveIndex(indexName, build(file).content, file).Outcome, TIndexSaveOutcome::NotAnIndex);
+    EXPECT_EQ(index.SaveIndex(indexName, build(file).content, file).Outcome, TIndexSaveOutcome::IsLink);
     EXPECT_EQ(test::readBytes(notes), (std::vector<uint8_t>{'m', 'y', ' ', 'n', 'o', 't', 'e', 's'}));
     struct stat status {};
     ASSERT_EQ(lstat(indexName.c_str(), &status), 0);
     EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
+// A link at the index's name is not written through: one that leads into
+// another folder creates nothing there, and one to another recording's index
+// leaves that index as it is. The index is kept in memory.
+TEST_F(IndexTest, AnIndexIsNotWrittenThroughALinkAtItsName) {
+    const std::vector<uint16_t> other = recordingWithManyRuns();
+    test::writeWords(dir.file("other.rmd"), other);
+    ASSERT_EQ(file.OpenFile(dir.file("other.rmd")), kOpenOk);
+    ASSERT_EQ(index.SaveIndex(dir.file("other.ind"), build(file).content, file).Outcome,
+              TIndexSaveOutcome::Written);
+    const std::vector<uint8_t> otherIndex = test::readBytes(dir.file("other.ind"));
+    ASSERT_EQ(mkdir(dir.file("elsewhere").c_str(), 0755), 0);
+
+    test::writeWords(dataName, exampleFile());
+    ASSERT_EQ(file.OpenFile(dataName), kOpenOk);
+    for (const std::string& target : {dir.file("elsewhere/target.ind"), dir.file("other.ind")}) {
+        SCOPED_TRACE(target);
+        std::remove(indexName.c_str());
+        ASSERT_EQ(symlink(target.c_str(), indexName.c_str()), 0);
+        EXPECT_FALSE(index.LoadIndex(indexName, file));
+        EXPECT_EQ(index.SaveIndex(indexName, build(file).content, file).Outcome, TIndexSaveOutcome::IsLink);
+        int64_t run = 0;
+        EXPECT_EQ(index.SampleToFilePosition(100, run), 222);
+        EXPECT_EQ(run, 50);
+        struct stat status {};
+        ASSERT_EQ(lstat(indexName.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+    }
+    EXPECT_FALSE(test::exists(dir.file("elsewhere/target.ind")));
+    EXPECT_EQ(test::readBytes(dir.file("other.ind")), otherIndex);
 }
 
 TEST_F(IndexTest, AReadOnlyIndexIsNotReplaced) {
@@ -683,21 +780,24 @@ int64_t bytesReadSoFar() {
     return -1;
 }
 
-TEST_F(IndexTest, ReopeningAFileEndingInALongZeroedStretchReadsOnlyAFewWordsOfIt) {
+// The check of an index reads the file's runs of control items whole (here
+// a zeroed stretch of a damaged file, one run of 100,000 items, at its end)
+// and never the samples between them.
+TEST_F(IndexTest, ReopeningAFileReadsItsRunsButNotItsSamples) {
     if (bytesReadSoFar() < 0)
         GTEST_SKIP() << "no read counts in /proc/self/io";
     for (const int64_t samplesAfter : {0, 777}) {
         SCOPED_TRACE(samplesAfter);
         RollModeStream s;
         s.StartMeasurement({});
-        s.Samples(1000);
-        s.Words().insert(s.Words().end(), 4'000'000, 0);  // 8 MB of zero words: one damaged run
+        s.Samples(1'000'000);                                  // 2 MB of samples
+        s.Words().insert(s.Words().end(), 100'000, 0);         // 200 KB of zero words
         s.Samples(samplesAfter);
         open(s.Words());
-        ASSERT_GE(built.content.Records.back().ItemCount, 3'999'999);
+        ASSERT_GE(built.content.Records.back().ItemCount, 99'999);
         const int64_t before = bytesReadSoFar();
         ASSERT_TRUE(index.LoadIndex(indexName, file));
-        EXPECT_LT(bytesReadSoFar() - before, 16 * 1024);
+        EXPECT_LT(bytesReadSoFar() - before, 200'000 + 16 * 1024);
         expectEverySampleReachable(test::referenceSamples(s.Words()));
     }
 }

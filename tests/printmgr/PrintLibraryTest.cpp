@@ -335,6 +335,7 @@ TEST_F(PrintLibraryTest, AProposedOutputThatMayNotBePrintedIntoIsToldAndAFreeNam
         EXPECT_NE(recorder_.messages[0].find("\"" + (folder_ / refused).string() + "\""), std::string::npos)
             << recorder_.messages[0];
         EXPECT_NE(recorder_.messages[0].find(reason), std::string::npos) << recorder_.messages[0];
+        ASSERT_FALSE(dialog_->proposals().empty()) << "the dialog shows";
         EXPECT_EQ(dialog_->proposals().back(), QString::fromStdString((folder_ / free).string()));
         EXPECT_EQ(read(free).substr(0, 4), "%PDF") << free;
     };
@@ -414,6 +415,7 @@ TEST_F(PrintLibraryTest, ATypingErrorInTheLayoutIsToldAndTheFileIsNeverRewritten
         for (const std::string& line : told)
             EXPECT_NE(recorder_.messages[0].find(line), std::string::npos) << recorder_.messages[0];
         EXPECT_EQ(read("PelkView.lay"), layout) << "never rewritten";
+        ASSERT_FALSE(dialog_->proposals().empty());
         EXPECT_EQ(dialog_->proposals().back(), QString::fromStdString((folder_ / "PelkView.pdf").string()));
     }
 }

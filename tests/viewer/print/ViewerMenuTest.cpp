@@ -220,7 +220,7 @@ TEST_F(ViewerMenuTest, APipeTypedIntoThePrintDialogsFileFieldIsRefusedAndTheDial
         auto* dialog = qobject_cast<QPrintDialog*>(modal);
         if (modal && !dialog) {
             modal->close();  // a box of the toolkit's own, after the pipe was opened after all
-        } else if (dialog && elapsed.elapsed() > 60000) {
+        } else if (dialog && elapsed.elapsed() > 30000) {
             dialog->reject();
         } else if (dialog && step == 0) {
             printInto(*dialog, pipe);

@@ -60,7 +60,6 @@ QString shownLine(const std::string& line)
     return shown;
 }
 
-
 // A line not understood as a message lists it: the line, and why when it
 // parses but is not taken.
 QString shownLine(const layout_file::LineNotUnderstood& line, const std::string& key)

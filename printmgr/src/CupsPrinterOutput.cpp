@@ -11,8 +11,11 @@ namespace {
 // the dialog listed it is then refused in the server's own words.
 int createJob(const QByteArray& printer, const QByteArray& title, int copies)
 {
+    // The server names itself "localhost" to a client on its local socket.
+    const char* server = cupsServer();
+    const char* host = server[0] == '/' ? "localhost" : server;
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, host, ippPort(), "/printers/%s",
                      printer.constData());
     ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);

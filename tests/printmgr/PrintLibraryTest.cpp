@@ -290,7 +290,7 @@ TEST_F(PrintLibraryTest, WithoutAQApplicationTheDialogIsNotShownAndThatIsToldOnc
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
 }
 
-// The same with a printer on the machine: a file chosen is printed into,
+// With no printer and beside one alike: a file chosen is printed into,
 // whatever its name, never onto the printer.
 TEST_F(PrintLibraryTest, AnOutputThatCannotBeWrittenIsToldOnceAndKeepsWhatWasThere)
 {

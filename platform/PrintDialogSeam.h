@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -20,6 +21,12 @@ enum class PrintDialogResult {
     Unavailable,  // the program has no QApplication, so no dialog can be shown
 };
 
+// Looks at the PDF file typed or picked in the print dialog (an absolute
+// path) when the user asks to print into it, without opening it: true
+// refuses it, once the user was told why; the dialog then stays open for
+// another file or a printer.
+using PdfFileRefusal = std::function<bool(const QString& file)>;
+
 // Asks the user where a print goes. The print-manager library asks through
 // the one installed with setPrintDialog; by default that is the toolkit's
 // print dialog.
@@ -27,14 +34,20 @@ class PrintDialog {
 public:
     virtual ~PrintDialog() = default;
     // Shows the machine's printers or, when it has none, printing into a PDF
-    // file, proposed as `proposedPdf` (an absolute path). On Accepted the
-    // printer holds the choice: a printer, or the PDF format and a file name.
-    virtual PrintDialogResult choose(QPrinter& printer, const QString& proposedPdf) = 0;
+    // file, proposed as `proposedPdf` (an absolute path; "" proposes none).
+    // A file `refuses` refuses is never accepted. On Accepted the printer
+    // holds the choice: a printer, or the PDF format and a file name.
+    virtual PrintDialogResult choose(QPrinter& printer, const QString& proposedPdf,
+                                     const PdfFileRefusal& refuses) = 0;
 };
 
 // Runs the installed dialog, else the toolkit's QPrintDialog, which needs a
-// QApplication (Unavailable without one). User-interface thread only.
-PrintDialogResult runPrintDialog(QPrinter& printer, const QString& proposedPdf);
+// QApplication (Unavailable without one). The file the toolkit's dialog is
+// given is looked at by `refuses` before the dialog touches it: the dialog
+// opens the file it is to print into to check it, and the open of a pipe
+// would wait for a reader for good. User-interface thread only.
+PrintDialogResult runPrintDialog(QPrinter& printer, const QString& proposedPdf,
+                                 const PdfFileRefusal& refuses = {});
 
 // Installs `dialog` (not owned) for the whole process, a print-manager
 // library loaded into it included (the choice is kept with the application
@@ -43,8 +56,10 @@ PrintDialogResult runPrintDialog(QPrinter& printer, const QString& proposedPdf);
 void setPrintDialog(PrintDialog* dialog);
 
 // A print dialog for tests: records every proposal and answers from a queue
-// (an empty queue cancels); it never looks at the machine's printers, so a
-// test runs alike with and without them. Installs itself while it lives.
+// (an empty queue cancels); an answer whose file is refused keeps it open for
+// the next answer, as the toolkit's dialog does. It never looks at the
+// machine's printers, so a test runs alike with and without them. Installs
+// itself while it lives.
 class ScriptedPrintDialog : public PrintDialog {
 public:
     // Print into `file` ("" = the proposed file) at `dotsPerInch`, on
@@ -61,7 +76,8 @@ public:
     ScriptedPrintDialog();
     ~ScriptedPrintDialog() override;
 
-    PrintDialogResult choose(QPrinter& printer, const QString& proposedPdf) override;
+    PrintDialogResult choose(QPrinter& printer, const QString& proposedPdf,
+                             const PdfFileRefusal& refuses) override;
 
     // std::nullopt cancels.
     void queueAnswer(std::optional<Answer> answer);

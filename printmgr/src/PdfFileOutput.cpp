@@ -3,7 +3,9 @@
 #include "ReplaceFile.h"
 #include "printmgr/PrintManagerStrings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -48,6 +50,19 @@ QString refusal(const QString& path, const QString& layoutPath)
     // Read-only for everybody is read-only for the superuser too.
     if ((status.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0)
         return QString::fromUtf8(PrintManagerStrings::FileReadOnly);
+    return {};
+}
+
+QString freeNameBeside(const QString& path)
+{
+    constexpr int kNamesTried = 100;
+    const QFileInfo info(path);
+    for (int number = 2; number <= kNamesTried + 1; ++number) {
+        const QString name = info.dir().filePath(QStringLiteral("%1-%2.pdf").arg(info.completeBaseName()).arg(number));
+        struct stat status {};
+        if (::lstat(QFile::encodeName(name).constData(), &status) != 0 && errno == ENOENT)
+            return name;
+    }
     return {};
 }
 

@@ -11,6 +11,11 @@ namespace printmgr::pdf_file {
 // links), is read-only, or is the layout file `layoutPath` itself.
 QString refusal(const QString& path, const QString& layoutPath);
 
+// A PDF file's name beside `path` ("PelkView-2.pdf" for "PelkView.pdf" or
+// "PelkView.lay") that names nothing yet, not even a dangling link; "" when
+// the first hundred are taken.
+QString freeNameBeside(const QString& path);
+
 // Writes `pdf` to `path` (links followed), replacing the old file only once
 // every byte was written and synced: beside it, then renamed over it; the old
 // file's permissions carry over. "" when written, else why not (the system's

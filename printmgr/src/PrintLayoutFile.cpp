@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,24 +77,96 @@ std::string nextLine(const std::string& bytes, size_t& start)
     return line;
 }
 
-void parseSection(const std::string& key, StoredLayout& stored)
+// Whether a section name is probably the key mistyped: the same, case
+// aside, but for a character or two (a quarter of the key at most).
+bool mistypedKey(const std::string& name, const std::string& key)
+{
+    const size_t limit = std::max<size_t>(1, std::min<size_t>(2, key.size() / 4));
+    if (name.size() > key.size() + limit || key.size() > name.size() + limit)
+        return false;
+    const auto same = [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    };
+    // Edit distance, one row at a time.
+    std::vector<size_t> row(key.size() + 1);
+    for (size_t j = 0; j <= key.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= name.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= key.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same(name[i - 1], key[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[key.size()] <= limit;
+}
+
+bool hasControlCharacters(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
+    });
+}
+
+// Whether the folder of the output file `output` (relative to the layout
+// file's folder) is there.
+bool outputFolderExists(const std::string& layoutPath, const std::string& output)
+{
+    const auto layoutSlash = layoutPath.find_last_of('/');
+    const std::string path = output.front() == '/' || layoutSlash == std::string::npos
+                                 ? output
+                                 : layoutPath.substr(0, layoutSlash + 1) + output;
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat status {};
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Why the output line's file name is not taken, if it is not.
+std::optional<Why> outputProblem(const std::string& layoutPath, const std::string& output)
+{
+    if (hasControlCharacters(output))
+        return Why::ControlCharacters;
+    if (!output.empty() && !outputFolderExists(layoutPath, output))
+        return Why::NoSuchFolder;
+    return std::nullopt;
+}
+
+void parseSection(const std::string& path, const std::string& key, const std::set<int>& objectIds,
+                  StoredLayout& stored)
 {
     const std::string& bytes = stored.bytes;
     enum class Place { BeforeSections, KeySection, OtherSection } place = Place::BeforeSections;
     bool sectionSeen = false;
     bool outputSeen = false;
+    // Headers of other sections, told when the key has no section at all.
+    std::vector<LineNotUnderstood> otherSections;
+    int number = 0;
+    const auto notUnderstood = [&](const std::string& line, Why why) {
+        stored.notUnderstood.push_back({number, line, why});
+    };
     size_t start = bytes.starts_with(kByteOrderMark) ? sizeof kByteOrderMark - 1 : 0;
     while (start < bytes.size()) {
         const size_t lineStart = start;
         const std::string line = trimmed(nextLine(bytes, start));
+        ++number;
         const bool bracketed = !line.empty() && line.front() == '[';
         if (bracketed && line.size() >= 2 && line.back() == ']') {
-            // The first section of the key counts; a later one is left alone.
+            // The first section of the key counts; a later one is told.
             if (place == Place::KeySection)
                 stored.sectionEnd = lineStart;
-            const bool ours = !sectionSeen && sameIgnoringCase(trimmed(line.substr(1, line.size() - 2)), key);
-            place = ours ? Place::KeySection : Place::OtherSection;
-            sectionSeen = sectionSeen || ours;
+            const std::string name = trimmed(line.substr(1, line.size() - 2));
+            const bool isKey = sameIgnoringCase(name, key);
+            if (isKey && sectionSeen)
+                notUnderstood(line, Why::RepeatedSection);
+            else if (!isKey && mistypedKey(name, key))
+                notUnderstood(line, Why::NotTheKeySection);
+            else if (!isKey)
+                otherSections.push_back({number, line, Why::NotTheKeySection});
+            place = isKey && !sectionSeen ? Place::KeySection : Place::OtherSection;
+            sectionSeen = sectionSeen || isKey;
             continue;
         }
         if (line.empty() || (place == Place::OtherSection && !bracketed))
@@ -103,22 +176,35 @@ void parseSection(const std::string& key, StoredLayout& stored)
         const auto equals = line.find('=');
         const std::string name = trimmed(line.substr(0, equals));
         const std::string value = equals == std::string::npos ? std::string() : trimmed(line.substr(equals + 1));
-        bool understood = false;
         if (place != Place::KeySection || equals == std::string::npos) {
             // A section line mistyped, or a line outside every section.
+            notUnderstood(line, Why::Unparsed);
         } else if (name == "output" && !outputSeen) {
-            stored.output = value;
-            outputSeen = understood = true;
+            outputSeen = true;
+            if (const auto problem = outputProblem(path, value))
+                notUnderstood(line, *problem);
+            else
+                stored.output = value;
         } else if (name == "object") {
             int id = 0;
             ObjectPlacement placement;
-            understood = parseObject(value, id, placement) && stored.objects.emplace(id, placement).second;
+            if (!parseObject(value, id, placement))
+                notUnderstood(line, Why::Unparsed);
+            else if (!objectIds.contains(id))
+                notUnderstood(line, Why::UnknownObject);
+            else if (!stored.objects.emplace(id, placement).second)
+                notUnderstood(line, Why::Unparsed);
+        } else {
+            notUnderstood(line, Why::Unparsed);
         }
-        if (!understood)
-            stored.notUnderstood.push_back(line);
     }
     if (place == Place::KeySection)
         stored.sectionEnd = bytes.size();
+    if (!sectionSeen && !otherSections.empty()) {
+        stored.notUnderstood.insert(stored.notUnderstood.end(), otherSections.begin(), otherSections.end());
+        std::stable_sort(stored.notUnderstood.begin(), stored.notUnderstood.end(),
+                         [](const auto& a, const auto& b) { return a.number < b.number; });
+    }
 }
 
 // The file's bytes up to kMaxFileBytes; `problem` says why they are not all.
@@ -151,7 +237,7 @@ bool readable(const ObjectPlacement& p)
            within(p.height, 0);
 }
 
-StoredLayout read(const std::string& path, const std::string& key)
+StoredLayout read(const std::string& path, const std::string& key, const std::set<int>& objectIds)
 {
     StoredLayout stored;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -173,7 +259,7 @@ StoredLayout read(const std::string& path, const std::string& key)
     ::close(fd);
     if (stored.problem.empty()) {
         stored.state = StoredLayout::State::Read;
-        parseSection(key, stored);
+        parseSection(path, key, objectIds, stored);
     }
     return stored;
 }

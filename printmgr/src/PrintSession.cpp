@@ -60,6 +60,35 @@ QString shownLine(const std::string& line)
     return shown;
 }
 
+// A line not understood as a message lists it: the line, and why when it
+// parses but is not taken.
+QString shownLine(const layout_file::LineNotUnderstood& line, const std::string& key)
+{
+    using layout_file::Why;
+    const QString name = QString::fromStdString(key);
+    QString why;
+    switch (line.why) {
+    case Why::Unparsed:
+        return shownLine(line.text);
+    case Why::RepeatedSection:
+        why = QString::fromUtf8(PrintManagerStrings::WhyRepeatedSection).arg(name);
+        break;
+    case Why::NotTheKeySection:
+        why = QString::fromUtf8(PrintManagerStrings::WhyNotTheKeySection).arg(name);
+        break;
+    case Why::UnknownObject:
+        why = QString::fromUtf8(PrintManagerStrings::WhyUnknownObject);
+        break;
+    case Why::ControlCharacters:
+        why = QString::fromUtf8(PrintManagerStrings::WhyControlCharacters);
+        break;
+    case Why::NoSuchFolder:
+        why = QString::fromUtf8(PrintManagerStrings::WhyNoSuchFolder);
+        break;
+    }
+    return QString::fromUtf8(PrintManagerStrings::LayoutLineWhy).arg(shownLine(line.text), why);
+}
+
 } // namespace
 
 intptr_t PrintSession::request(int32_t request, int32_t objectId, intptr_t value, void* data)
@@ -128,6 +157,14 @@ PrintSession::PrintObject* PrintSession::object(int id)
     return it == objects_.end() ? nullptr : &*it;
 }
 
+std::set<int> PrintSession::objectIds() const
+{
+    std::set<int> ids;
+    for (const auto& o : objects_)
+        ids.insert(o.id);
+    return ids;
+}
+
 std::string PrintSession::layoutPath() const
 {
     return layoutFileName_.empty() ? std::string("PelkView.lay") : layoutFileName_;
@@ -147,21 +184,20 @@ QString PrintSession::proposedOutput(const layout_file::StoredLayout& stored) co
 
 bool PrintSession::print()
 {
-    const auto stored = layout_file::read(layoutPath(), layoutKey_);
+    const auto stored = layout_file::read(layoutPath(), layoutKey_, objectIds());
     sayLayoutProblems(stored);
-    // The toolkit's dialog opens the file it offers to check it: a pipe
-    // would block it for good.
-    const QString proposed = proposedOutput(stored);
-    if (const QString reason = pdf_file::refusal(proposed, absoluteLayoutPath()); !reason.isEmpty()) {
-        say(QString::fromUtf8(PrintManagerStrings::FileNotWritten).arg(proposed, reason));
-        return false;
-    }
+    // A file that may not be printed into is told and not proposed; the
+    // dialog still offers the printers and other files.
+    QString proposed = proposedOutput(stored);
+    if (refusesOutput(proposed))
+        proposed = pdf_file::freeNameBeside(proposed);
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
                                       QPageLayout::Millimeter));
-    switch (rm::runPrintDialog(printer, proposed)) {
+    const auto refuses = [this](const QString& file) { return refusesOutput(file); };
+    switch (rm::runPrintDialog(printer, proposed, refuses)) {
     case rm::PrintDialogResult::Cancelled:
         return false;
     case rm::PrintDialogResult::Unavailable:
@@ -171,6 +207,14 @@ bool PrintSession::print()
         break;
     }
     return printPage(printer, stored);
+}
+
+bool PrintSession::refusesOutput(const QString& file)
+{
+    const QString reason = pdf_file::refusal(file, absoluteLayoutPath());
+    if (!reason.isEmpty())
+        say(QString::fromUtf8(PrintManagerStrings::FileRefused).arg(file, reason));
+    return !reason.isEmpty();
 }
 
 bool PrintSession::printPage(const QPrinter& printer, const layout_file::StoredLayout& stored)
@@ -215,7 +259,7 @@ void PrintSession::sayLayoutProblems(const layout_file::StoredLayout& stored)
         return;
     QStringList lines;
     for (size_t i = 0; i < stored.notUnderstood.size() && i < kLinesShown; ++i)
-        lines.append(shownLine(stored.notUnderstood[i]));
+        lines.append(shownLine(stored.notUnderstood[i], layoutKey_));
     if (stored.notUnderstood.size() > kLinesShown)
         lines.append(QString::fromUtf8(PrintManagerStrings::LayoutMoreLines).arg(
             static_cast<qulonglong>(stored.notUnderstood.size() - kLinesShown)));

@@ -37,10 +37,14 @@ private:
     using Placements = layout_fitting::Placements;
 
     PrintObject* object(int id);
+    std::set<int> objectIds() const;
     std::string layoutPath() const;
     QString absoluteLayoutPath() const;
     QString proposedOutput(const layout_file::StoredLayout& stored) const;
     bool print();
+    // Whether the page may not be printed into `file` (an absolute path),
+    // after telling why; the file is never opened.
+    bool refusesOutput(const QString& file);
     // The page as the dialog left `printer`, into the file or onto the
     // printer it chose; false after the message saying why not.
     bool printPage(const QPrinter& printer, const layout_file::StoredLayout& stored);

@@ -2,12 +2,11 @@
 // folder, driven through its export, calling back a test callback.
 #include "PrintDialogSeam.h"
 #include "PrintManagerApi.h"
+#include "PrivateCupsServer.h"
 #include "SharedLibrary.h"
 #include "printmgr/PrintManagerStrings.h"
 
 #include <QGuiApplication>
-#include <QProcess>
-#include <QThread>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QImage>
@@ -15,13 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -62,6 +60,7 @@ struct Recorder {
     ApplicationRequestFunction library = nullptr;
     double widthDivisor = 0;
     int32_t widthCount = 0;
+    std::function<void()> onDefaultLayout;  // between the dialog and the job
 };
 Recorder* recorder = nullptr;
 
@@ -81,6 +80,8 @@ intptr_t testCallback(int32_t request, int32_t objectId, intptr_t value, void* d
         break;
     }
     case DefaultLayout: {
+        if (r.onDefaultLayout)
+            r.onDefaultLayout();
         auto send = [&](int32_t code, int32_t id, intptr_t v, void* d) {
             r.reentered.push_back({code, id});
             r.library(code, id, v, d);
@@ -127,59 +128,6 @@ intptr_t testCallback(int32_t request, int32_t objectId, intptr_t value, void* d
 }
 
 
-// A CUPS server of the test's own, in a folder of its own, with one queue,
-// "Refuser", that rejects every job (cupsreject); the library reaches it
-// through CUPS_SERVER. `problem` says why it could not be started.
-class PrivateCupsServer {
-public:
-    explicit PrivateCupsServer(const std::filesystem::path& folder) : folder_(folder)
-    {
-        const std::string root = folder.string();
-        std::filesystem::create_directories(folder / "spool");
-        std::ofstream(folder / "cupsd.conf") << "Listen " << socket() << "\nBrowsing No\nDefaultAuthType None\n"
-                                             << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                             << "<Policy default>\n  <Limit All>\n    Order allow,deny\n"
-                                             << "    Allow all\n  </Limit>\n</Policy>\n";
-        std::ofstream(folder / "cups-files.conf")
-            << "FileDevice Yes\nServerRoot " << root << "\nRequestRoot " << root << "/spool\nTempDir " << root
-            << "/spool\nCacheDir " << root << "\nStateDir " << root << "\nErrorLog " << root
-            << "/error_log\nAccessLog " << root << "/access_log\nPageLog " << root << "/page_log\n";
-        daemon_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), path("cupsd.conf"),
-                                                QStringLiteral("-s"), path("cups-files.conf")});
-        if (!daemon_.waitForStarted()) {
-            problem = "cupsd does not start";
-            return;
-        }
-        for (int wait = 0; wait < 200 && !std::filesystem::exists(socket()); ++wait)
-            QThread::msleep(50);
-        const QString server = QString::fromStdString(socket());
-        if (QProcess::execute(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-h"), server, QStringLiteral("-p"),
-                                                          QStringLiteral("Refuser"), QStringLiteral("-v"),
-                                                          QStringLiteral("file:///dev/null"), QStringLiteral("-m"),
-                                                          QStringLiteral("raw"), QStringLiteral("-E")}) != 0 ||
-            QProcess::execute(QStringLiteral("/usr/sbin/cupsreject"), {QStringLiteral("-h"), server, QStringLiteral("Refuser")}) != 0)
-            problem = "the queue cannot be set up (lpadmin, cupsreject)";
-        setenv("CUPS_SERVER", socket().c_str(), 1);
-        cupsSetServer(nullptr);
-    }
-    ~PrivateCupsServer()
-    {
-        unsetenv("CUPS_SERVER");
-        cupsSetServer(nullptr);
-        daemon_.terminate();
-        daemon_.waitForFinished();
-    }
-
-    std::string problem;
-
-private:
-    std::string socket() const { return (folder_ / "cups.sock").string(); }
-    QString path(const char* name) const { return QString::fromStdString((folder_ / name).string()); }
-
-    std::filesystem::path folder_;
-    QProcess daemon_;
-};
-
 class PrintLibraryTest : public ::testing::Test {
 protected:
     PrintLibraryTest()
@@ -189,6 +137,7 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "printmgr-XXXXXX").string();
         folder_ = mkdtemp(pattern.data());
         std::filesystem::current_path(folder_);
+        noPrinters_.emplace((folder_ / "no-cups.sock").string());
         recorder = &recorder_;
         dialog_.emplace();
     }
@@ -269,6 +218,7 @@ protected:
     uint8_t printed_ = 0;
     std::filesystem::path original_;
     std::filesystem::path folder_;
+    std::optional<CupsServerScope> noPrinters_;  // a server that is not there
 };
 
 TEST_F(PrintLibraryTest, FirstPrintAsksForTheDefaultLayoutThenDrawsAndStoresIt)
@@ -340,50 +290,75 @@ TEST_F(PrintLibraryTest, WithoutAQApplicationTheDialogIsNotShownAndThatIsToldOnc
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
 }
 
+// With no printer and beside one alike: a file chosen is printed into,
+// whatever its name, never onto the printer.
 TEST_F(PrintLibraryTest, AnOutputThatCannotBeWrittenIsToldOnceAndKeepsWhatWasThere)
 {
     std::filesystem::create_directory("folder.pdf");
     write("old.pdf", "old");
     std::filesystem::permissions("old.pdf", std::filesystem::perms::owner_read);
-    for (const char* file : {"folder.pdf", "old.pdf", "no/such/folder.pdf", "PelkView.lay"}) {
-        recorder_.messages.clear();
-        accept(QString::fromUtf8(file));
-        printOnce();
-        EXPECT_EQ(printed_, 0) << file;
-        ASSERT_EQ(recorder_.messages.size(), 1u) << file;
-        EXPECT_NE(recorder_.messages[0].find((folder_ / file).string()), std::string::npos) << recorder_.messages[0];
-    }
-    EXPECT_TRUE(std::filesystem::is_directory("folder.pdf"));
-    EXPECT_EQ(read("old.pdf"), "old");
-    EXPECT_FALSE(std::filesystem::exists("PelkView.lay")) << "a failed print stores no layout";
+    const auto printIntoEach = [&](const std::string& where) {
+        for (const char* file : {"folder.pdf", "old.pdf", "no/such/folder.pdf", "PelkView.lay"}) {
+            recorder_.messages.clear();
+            accept(QString::fromUtf8(file));
+            printOnce();
+            EXPECT_EQ(printed_, 0) << file << where;
+            ASSERT_EQ(recorder_.messages.size(), 1u) << file << where;
+            EXPECT_NE(recorder_.messages[0].find((folder_ / file).string()), std::string::npos)
+                << recorder_.messages[0];
+        }
+        EXPECT_TRUE(std::filesystem::is_directory("folder.pdf"));
+        EXPECT_EQ(read("old.pdf"), "old");
+        EXPECT_FALSE(std::filesystem::exists("PelkView.lay")) << "a failed print stores no layout" << where;
+    };
+    printIntoEach(" (no printer)");
+
+    if (!std::filesystem::exists("/usr/sbin/cupsd"))
+        GTEST_SKIP() << "cupsd is not installed (Debian's cups-daemon): no queue to have beside";
+    PrivateCupsServer server(folder_ / "cups", {{"Accepter", true}});
+    if (!server.problem.empty())
+        GTEST_SKIP() << server.problem;
+    printIntoEach(" (beside a printer)");
 }
 
-// The toolkit's dialog opens the file it proposes to check it: a pipe would
-// block it for good, so such a name is refused before the dialog shows.
-TEST_F(PrintLibraryTest, AProposedOutputThatIsNoRegularFileOrTheLayoutItselfIsRefusedBeforeTheDialog)
+// A file that may not be printed into is told and never written, and the
+// dialog still shows, proposing a free name beside it, so that the printers
+// and other files stay within reach.
+TEST_F(PrintLibraryTest, AProposedOutputThatMayNotBePrintedIntoIsToldAndAFreeNameProposedInstead)
 {
+    const auto printsBeside = [&](const std::string& refused, const char* reason, const std::string& free) {
+        recorder_.messages.clear();
+        accept();
+        printOnce();
+        EXPECT_EQ(printed_, 1) << refused;
+        ASSERT_EQ(recorder_.messages.size(), 1u) << refused;
+        EXPECT_NE(recorder_.messages[0].find("\"" + (folder_ / refused).string() + "\""), std::string::npos)
+            << recorder_.messages[0];
+        EXPECT_NE(recorder_.messages[0].find(reason), std::string::npos) << recorder_.messages[0];
+        ASSERT_FALSE(dialog_->proposals().empty()) << "the dialog shows";
+        EXPECT_EQ(dialog_->proposals().back(), QString::fromStdString((folder_ / free).string()));
+        EXPECT_EQ(read(free).substr(0, 4), "%PDF") << free;
+    };
     ASSERT_EQ(mkfifo("PelkView.pdf", 0644), 0);
-    accept();
-    printOnce();
-    EXPECT_EQ(printed_, 0);
-    EXPECT_TRUE(dialog_->proposals().empty());
-    ASSERT_EQ(recorder_.messages.size(), 1u);
-    EXPECT_NE(recorder_.messages[0].find((folder_ / "PelkView.pdf").string()), std::string::npos);
-    EXPECT_NE(recorder_.messages[0].find(PrintManagerStrings::NotRegularFile), std::string::npos);
+    printsBeside("PelkView.pdf", PrintManagerStrings::NotRegularFile, "PelkView-2.pdf");
+    EXPECT_TRUE(std::filesystem::is_fifo("PelkView.pdf"));
+
+    std::filesystem::remove("PelkView.pdf");
+    write("PelkView.pdf", "old");
+    std::filesystem::permissions("PelkView.pdf", std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
+    printsBeside("PelkView.pdf", PrintManagerStrings::FileReadOnly, "PelkView-3.pdf");
+    EXPECT_EQ(read("PelkView.pdf"), "old");
 
     // A loop of links named as the output, and the layout naming itself.
     std::filesystem::create_symlink("loop.pdf", "loop.pdf");
-    for (const std::string& named : {std::string("loop.pdf"), std::string("PelkView.lay")}) {
-        write("PelkView.lay", "[Pelk_VIEW]\r\noutput=" + named + "\r\n");
-        recorder_.messages.clear();
-        printOnce();
-        EXPECT_EQ(printed_, 0) << named;
-        EXPECT_TRUE(dialog_->proposals().empty()) << named;
-        ASSERT_EQ(recorder_.messages.size(), 1u) << named;
-        EXPECT_NE(recorder_.messages[0].find((folder_ / named).string()), std::string::npos) << recorder_.messages[0];
-        EXPECT_EQ(read("PelkView.lay"), "[Pelk_VIEW]\r\noutput=" + named + "\r\n");
-    }
+    write("PelkView.lay", "[Pelk_VIEW]\r\noutput=loop.pdf\r\n");
+    printsBeside("loop.pdf", std::strerror(ELOOP), "loop-2.pdf");
     EXPECT_TRUE(std::filesystem::is_symlink("loop.pdf"));
+    write("PelkView.lay", "[Pelk_VIEW]\r\noutput=PelkView.lay\r\n");
+    printsBeside("PelkView.lay", PrintManagerStrings::IsLayoutFile, "PelkView-4.pdf");
+    EXPECT_EQ(read("PelkView.lay").rfind("[Pelk_VIEW]\r\noutput=PelkView.lay\r\nobject=1 ", 0), 0u);
 }
 
 TEST_F(PrintLibraryTest, LinesNotUnderstoodAreToldAndTheRestOfTheFileStillPlacesItsObjects)
@@ -408,6 +383,41 @@ TEST_F(PrintLibraryTest, LinesNotUnderstoodAreToldAndTheRestOfTheFileStillPlaces
                              "bogus line"})
         EXPECT_NE(recorder_.messages[0].find(line), std::string::npos) << line;
     EXPECT_EQ(read("PelkView.lay"), layout) << "a file not understood whole is never rewritten";
+}
+
+// A section name mistyped, a second section of the layout, objects the
+// viewer does not have and an output no file can be written to are told like
+// any line that does not parse, and such a file is never rewritten.
+TEST_F(PrintLibraryTest, ATypingErrorInTheLayoutIsToldAndTheFileIsNeverRewritten)
+{
+    const std::string placed = "\r\nobject=1 1 20 20 100 50\r\n";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"[Pelk_VIEV]" + placed, {"[Pelk_VIEV]"}},
+        {"[Pelk VIEW]" + placed, {"[Pelk VIEW]"}},
+        {"[PelkVIEW]" + placed, {"[PelkVIEW]"}},
+        {"[Pelk_VIEW;]" + placed, {"[Pelk_VIEW;]"}},
+        {"[[Pelk_VIEW]]" + placed, {"[[Pelk_VIEW]]"}},
+        {std::string("[Pelk_\0VIEW]", 12) + placed, {"[Pelk_\\x00VIEW]"}},
+        {"[Other_KEY]" + placed, {"[Other_KEY]"}},
+        {"[Pelk_VIEW]" + placed + "[Pelk_VIEW]\r\nobject=2 1 20 20 100 50\r\n", {"a second section [Pelk_VIEW]"}},
+        {"[Pelk_VIEW]\r\nobject=99 1 1 1 1 1\r\nobject=6 1 1 1 1 1\r\nobject=2147483647 1 1 1 1 1\r\n",
+         {"object=99 1 1 1 1 1", "object=6 1 1 1 1 1", "object=2147483647 1 1 1 1 1"}},
+        {"[Pelk_VIEW]\r\noutput=bad\x01name.pdf\r\n", {"output=bad\\x01name.pdf"}},
+        {"[Pelk_VIEW]\r\noutput=no/such/folder.pdf\r\n", {"output=no/such/folder.pdf"}},
+    };
+    for (const auto& [layout, told] : cases) {
+        write("PelkView.lay", layout);
+        recorder_.messages.clear();
+        accept();
+        printOnce();
+        EXPECT_EQ(printed_, 1) << layout;
+        ASSERT_EQ(recorder_.messages.size(), 1u) << layout;
+        for (const std::string& line : told)
+            EXPECT_NE(recorder_.messages[0].find(line), std::string::npos) << recorder_.messages[0];
+        EXPECT_EQ(read("PelkView.lay"), layout) << "never rewritten";
+        ASSERT_FALSE(dialog_->proposals().empty());
+        EXPECT_EQ(dialog_->proposals().back(), QString::fromStdString((folder_ / "PelkView.pdf").string()));
+    }
 }
 
 TEST_F(PrintLibraryTest, ALayoutThatIsNoRegularFileIsToldAndLeftAlone)
@@ -598,21 +608,30 @@ TEST_F(PrintLibraryTest, AWriteCutShortKeepsTheOldPdfAndSaysWhy)
     EXPECT_EQ(read("PelkView.pdf"), "old");
 }
 
-TEST_F(PrintLibraryTest, APrinterThatRejectsTheJobIsToldByNameAndThePrintFails)
+// Each failure in the print system's own words: a queue that rejects jobs,
+// and one removed between the dialog and the job.
+TEST_F(PrintLibraryTest, APrinterThatRejectsTheJobOrIsGoneIsToldByNameAndThePrintFails)
 {
     if (!std::filesystem::exists("/usr/sbin/cupsd"))
         GTEST_SKIP() << "cupsd is not installed (Debian's cups-daemon): no queue to reject the job";
-    PrivateCupsServer server(folder_ / "cups");
+    PrivateCupsServer server(folder_ / "cups", {{"Refuser", false}, {"Vanish", true}});
     if (!server.problem.empty())
         GTEST_SKIP() << server.problem;
-    rm::ScriptedPrintDialog::Answer onPrinter;
-    onPrinter.printer = QStringLiteral("Refuser");
-    dialog_->queueAnswer(onPrinter);
-    printOnce();
-    EXPECT_EQ(printed_, 0);
-    ASSERT_EQ(recorder_.messages.size(), 1u);
-    EXPECT_NE(recorder_.messages[0].find("\"Refuser\""), std::string::npos) << recorder_.messages[0];
-    EXPECT_NE(recorder_.messages[0].find("not accepting jobs"), std::string::npos) << recorder_.messages[0];
+    const auto printOn = [&](const char* queue, const char* reason) {
+        rm::ScriptedPrintDialog::Answer onPrinter;
+        onPrinter.printer = QString::fromUtf8(queue);
+        dialog_->queueAnswer(onPrinter);
+        recorder_.messages.clear();
+        printOnce();
+        EXPECT_EQ(printed_, 0) << queue;
+        ASSERT_EQ(recorder_.messages.size(), 1u) << queue;
+        EXPECT_NE(recorder_.messages[0].find("\"" + std::string(queue) + "\""), std::string::npos)
+            << recorder_.messages[0];
+        EXPECT_NE(recorder_.messages[0].find(reason), std::string::npos) << recorder_.messages[0];
+    };
+    printOn("Refuser", "not accepting jobs");
+    recorder_.onDefaultLayout = [&] { EXPECT_TRUE(server.remove("Vanish")); };
+    printOn("Vanish", "The printer or class does not exist.");
     EXPECT_FALSE(std::filesystem::exists("PelkView.lay")) << "a failed print stores no layout";
 }
 

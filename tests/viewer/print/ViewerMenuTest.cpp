@@ -6,21 +6,35 @@
 #include "PreviewEngine.h"
 #include "PreviewMenuCommands.h"
 #include "PreviewScreenPelkRM.h"
+#include "PrivateCupsServer.h"
 #include "SetColorForm.h"
 #include "ShellSeams.h"
 #include "WidgetTestApp.h"
 #include "ui_PreviewScreenRM.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace rm::viewer {
 namespace {
@@ -53,6 +67,7 @@ protected:
 
     QString folder_;
     QTemporaryDir dir_;
+    CupsServerScope noPrinters_{QDir(dir_.path()).filePath("no-cups.sock").toStdString()};
     ScriptedShell shell_;
     ScriptedMessages messages_;
     ScriptedPrintDialog printDialog_;
@@ -135,12 +150,101 @@ TEST_F(ViewerMenuTest, PrintAsksWhereThePageGoesThenWritesItThroughThePrintLibra
 TEST_F(ViewerMenuTest, APrintThatCannotBeWrittenIsToldOnceAndReportedAsFailed)
 {
     TPreviewMenuCommands commands(form_, engine_, *form_.PreviewScreenVornRM);
-    ASSERT_TRUE(QDir().mkdir("PelkView.pdf"));
-    printDialog_.queueAnswer(ScriptedPrintDialog::Answer{});
+    printDialog_.queueAnswer(ScriptedPrintDialog::Answer{QStringLiteral("no/such/folder.pdf")});
     EXPECT_FALSE(TPrintBridge(commands).Print());
     ASSERT_EQ(messages_.texts().size(), 1u);
-    EXPECT_NE(messages_.texts()[0].find(QDir(dir_.path()).filePath("PelkView.pdf").toStdString()), std::string::npos)
+    EXPECT_NE(messages_.texts()[0].find(QDir(dir_.path()).filePath("no/such/folder.pdf").toStdString()),
+              std::string::npos)
         << messages_.texts()[0];
+}
+
+// Should anything open the pipe `path` for writing, a reader set free after
+// a generous while lets the test fail instead of hanging for good.
+class PipeReleaser {
+public:
+    explicit PipeReleaser(const QString& path)
+        : thread_([this, name = QFile::encodeName(path)] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(20), [this] { return finished_; }))
+                  reader_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+          })
+    {
+    }
+    ~PipeReleaser()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+        if (reader_ >= 0)
+            ::close(reader_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    int reader_ = -1;
+    std::thread thread_;
+};
+
+// The toolkit's own print dialog, driven through its widgets: a pipe typed
+// into its file field is refused at once, naming it, and the dialog stays
+// open for another file; nothing opens the pipe.
+TEST_F(ViewerMenuTest, APipeTypedIntoThePrintDialogsFileFieldIsRefusedAndTheDialogStaysOpen)
+{
+    TPreviewMenuCommands commands(form_, engine_, *form_.PreviewScreenVornRM);
+    setPrintDialog(nullptr);
+    const QString pipe = QDir(dir_.path()).filePath("typed.pdf");
+    const QString chosen = QDir(dir_.path()).filePath("chosen.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    PipeReleaser releaser(pipe);
+
+    // Types a name into the file field and asks to print, as posted events:
+    // the timer goes on ticking while the dialog or a message box runs.
+    const auto printInto = [](QPrintDialog& dialog, const QString& file) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(file);
+        QPushButton* print = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QMetaObject::invokeMethod(print, &QPushButton::click, Qt::QueuedConnection);
+    };
+    int step = 0;
+    bool openAfterRefusal = false;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (modal && !dialog) {
+            modal->close();  // a box of the toolkit's own, after the pipe was opened after all
+        } else if (dialog && elapsed.elapsed() > 30000) {
+            dialog->reject();
+        } else if (dialog && step == 0) {
+            printInto(*dialog, pipe);
+            step = 1;
+        } else if (dialog && step == 1 && !messages_.texts().empty()) {
+            openAfterRefusal = dialog->isVisible();
+            printInto(*dialog, chosen);
+            step = 2;
+        }
+    });
+    driver.start();
+    EXPECT_TRUE(TPrintBridge(commands).Print());
+    driver.stop();
+
+    ASSERT_EQ(messages_.texts().size(), 1u);
+    EXPECT_NE(messages_.texts()[0].find("\"" + pipe.toStdString() + "\""), std::string::npos) << messages_.texts()[0];
+    EXPECT_NE(messages_.texts()[0].find("not a regular file"), std::string::npos) << messages_.texts()[0];
+    EXPECT_TRUE(openAfterRefusal);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    std::ifstream pdf(chosen.toStdString(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(pdf), {}};
+    EXPECT_EQ(bytes.substr(0, 4), "%PDF");
 }
 
 // With no program on the machine for them, the Help entries say so, naming

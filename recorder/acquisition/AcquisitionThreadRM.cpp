@@ -1,5 +1,6 @@
 #include "AcquisitionThreadRM.h"
 
+#include "DataFileFormat.h"
 #include "DataSourceModuleVornRM.h"
 #include "FlowManagerVornRM.h"
 #include "MessageBoxes.h"
@@ -123,7 +124,7 @@ void TAcquisitionThreadRM::Execute() {
         } else {
             std::this_thread::sleep_for(kIdleSleep);
             driver_.SetSampleCounter(0);
-            lampsCurrent_ = false;
+            paintedLamps_.reset();
         }
         // Taken before the push: a change that arrives during the push marks
         // the flag again and is served at the next pass.
@@ -165,7 +166,7 @@ void TAcquisitionThreadRM::readBlock() {
             owner_.SetScopeSettingsDirty(true);
         }
     }
-    if (!lampsCurrent_ || scope_.CachedDataStatus() != scope_.DataAcquisitionStatus())
+    if (scope_.CachedDataStatus() != scope_.DataAcquisitionStatus() || paintedLamps_ != lampStates())
         updateLamps();
 }
 
@@ -184,14 +185,17 @@ void TAcquisitionThreadRM::moveSettingsLogToRing() {
     }
 }
 
+TAcquisitionThreadRM::LampStates TAcquisitionThreadRM::lampStates() const {
+    return {scope_.TriggerLEDStatus(), scope_.ARMLEDStatus()};
+}
+
 void TAcquisitionThreadRM::updateLamps() {
-    lampsCurrent_ = true;
     scope_.SetCachedDataStatus(scope_.DataAcquisitionStatus());
-    const int armState = scope_.ARMLEDStatus();
-    const int triggerState = scope_.TriggerLEDStatus();
-    auto paint = [arm = armLed_, trigger = triggerLed_, armState, triggerState] {
-        colourLamp(arm, armState);
-        colourLamp(trigger, triggerState);
+    const LampStates states = lampStates();
+    paintedLamps_ = states;
+    auto paint = [arm = armLed_, trigger = triggerLed_, states] {
+        colourLamp(arm, states.arm);
+        colourLamp(trigger, states.trigger);
     };
     if (QCoreApplication::instance())
         QMetaObject::invokeMethod(&uiContext_, paint, Qt::QueuedConnection);
@@ -244,8 +248,23 @@ void TAcquisitionThreadRM::recoverFromUsbFailure() {
     moveSettingsLogToRing();
     // Started last, as at any start: every other setting is in place by then.
     driver_.ResumeMeasurement();
+    if (driver_.MeasurementStarted()) {
+        markLostSamples();
+        // The fresh driver waits for the trigger again.
+        scope_.ForgetTriggerFired();
+    }
     // A defined length counts the words recorded before the loss too.
     driver_.SetSampleCounter(counted);
+}
+
+// The samples of the outage are lost: the overrun mark before the first new
+// one tells the viewer that times across the gap are not exact.
+void TAcquisitionThreadRM::markLostSamples() {
+    uint16_t* room = ring_.GetWritePointer();
+    if (!room)
+        return;
+    room[0] = rm::mkOverrun;
+    ring_.CommitWrite(1);
 }
 
 // The device is gone for good (demo mode, or the program's end was chosen):

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <optional>
 
 class StatusLamp;
 class TDataSourceModuleVornRM;
@@ -42,6 +43,7 @@ private:
     void moveSettingsLogToRing();
     void updateLamps();
     void recoverFromUsbFailure();
+    void markLostSamples();
     void endMeasurementOfLostDevice();
     void notify(TScopeNotifyCode code);
 
@@ -53,9 +55,17 @@ private:
     std::atomic<bool> executeStarted_{false};
     StatusLamp* const armLed_;
     StatusLamp* const triggerLed_;
-    // Set once the lamps show a status of the running measurement: the first
-    // read of each measurement colours them, whatever status was cached.
-    bool lampsCurrent_ = false;
+    // The lamp states last painted in the running measurement (none before
+    // its first read, so that read colours them whatever status was cached).
+    // The states follow the settings too: an arm source switched on or off
+    // changes them under an unchanged status.
+    struct LampStates {
+        int trigger;
+        int arm;
+        bool operator==(const LampStates&) const = default;
+    };
+    LampStates lampStates() const;
+    std::optional<LampStates> paintedLamps_;
     // Lives on the user-interface thread; queued lamp changes die with it.
     QObject uiContext_;
 };

@@ -209,16 +209,20 @@ void TVirtualScopeVornRM::SetDisplayActive(bool value) {
 void TVirtualScopeVornRM::SetDataAcquisitionStatus(uint8_t status) {
     if (status == 0) {
         measurementStarted_ = false;
-        dataAcquisitionStatus_ = 0;
-        triggerLEDStatus_ = 0;
-        armLEDStatus_ = 0;
+        clearStatus();
         return;
     }
     if (!measurementStarted_)
         return;
     dataAcquisitionStatus_ = status;
-    triggerLEDStatus_ = status & 0x0F;
-    armLEDStatus_ = status >> 4;
+    constexpr int kSatisfied = 2;
+    const int triggerHalf = status & 0x0F;
+    const bool armWindow = armSourceA_ || armSourceB_;
+    // Without an arm window a waiting trigger half is the driver searching
+    // the trigger (anew, after the window was switched off).
+    triggerFired_ = (armWindow && triggerFired_) || triggerHalf == kSatisfied;
+    triggerLEDStatus_ = recordFree_ || triggerFired_ ? kSatisfied : triggerHalf;
+    armLEDStatus_ = armWindow ? status >> 4 : kSatisfied;
 }
 
 void TVirtualScopeVornRM::SetMeasurementStarted(bool value) {
@@ -226,11 +230,17 @@ void TVirtualScopeVornRM::SetMeasurementStarted(bool value) {
     measurementStarted_ = value;
     if (value) {
         cachedDataStatus_ = 0x11;
+        triggerFired_ = false;
     } else {
-        dataAcquisitionStatus_ = 0;
-        triggerLEDStatus_ = 0;
-        armLEDStatus_ = 0;
+        clearStatus();
     }
+}
+
+void TVirtualScopeVornRM::clearStatus() {
+    dataAcquisitionStatus_ = 0;
+    triggerLEDStatus_ = 0;
+    armLEDStatus_ = 0;
+    triggerFired_ = false;
 }
 
 void TVirtualScopeVornRM::SetSMPSetting(int index) {

@@ -240,8 +240,17 @@ public:
 
     uint8_t DataAcquisitionStatus() const { return dataAcquisitionStatus_; }
     // 0 ends the measurement and clears the lamps; another status is taken
-    // only during a measurement: trigger lamp = low nibble, arm lamp = high.
+    // only during a measurement. The lamps show what holds samples back, which
+    // the two halves of the driver's status (trigger low, arm high) do not
+    // always say: once the trigger fired, the trigger half follows the arm
+    // window, and without an arm window the arm half waits for the trigger.
+    // So the trigger lamp is satisfied in free recording and, while an arm
+    // source filters, stays satisfied once the trigger fired; the arm lamp
+    // takes the arm half only while arm source A or B is on.
     void SetDataAcquisitionStatus(uint8_t status);
+    // The driver searches the trigger anew within the running measurement
+    // (a driver loaded again after a device loss).
+    void ForgetTriggerFired() { triggerFired_ = false; }
 
     int CachedDataStatus() const { return cachedDataStatus_; }
     void SetCachedDataStatus(int value) { cachedDataStatus_ = value; }
@@ -321,6 +330,8 @@ private:
         field = static_cast<T>(value);
     }
     void setScaledLevel(std::atomic<int>& level, int max, int pixels);
+    // No measurement: no status, both lamps stopped.
+    void clearStatus();
     void raiseDspFor(int smp);
     void recomputeRealGridColor();
     void showFileFailure(const std::string& text);
@@ -357,6 +368,7 @@ private:
     std::atomic<double> armLevelA_{0}, armLevelB_{0};
     std::atomic<bool> armUnderA_{false}, armUnderB_{false}, armUnderExternal_{false};
     std::atomic<int> armLEDStatus_{0};
+    std::atomic<bool> triggerFired_{false};  // in the running measurement
     std::atomic<bool> sourceACDC_A_{true}, sourceACDC_B_{true};
     std::atomic<int> sourceProbeA_{1}, sourceProbeB_{1};
     std::atomic<bool> groundA_{false}, groundB_{false};

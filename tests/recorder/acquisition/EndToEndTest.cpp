@@ -205,7 +205,8 @@ TEST_F(EndToEndTest, WithoutTheDriverLibraryTheDemoFillsTheFile) {
 // The instrument is lost during a saved measurement and plugged in again
 // before the user answers "Retry?" with Yes: the measurement goes on. The
 // file holds its start and header, the samples before the loss, the
-// recovery's parameter blocks, the samples after it and its stop block.
+// recovery's parameter blocks, the overrun mark for the samples lost in the
+// outage, the samples after it and its stop block.
 TEST_F(EndToEndTest, ALostInstrumentFoundAgainAtTheRetryGoesOnRecording) {
     makeRig(rm::programFolder());
     ASSERT_TRUE(rig->driver.DeviceInitialized());
@@ -238,6 +239,7 @@ TEST_F(EndToEndTest, ALostInstrumentFoundAgainAtTheRetryGoesOnRecording) {
     EXPECT_GT(file.blockPositions.back(), recoveryEnd + 10000);        // and after the recovery
     EXPECT_EQ(file.findBlock(1, 1), file.blocks.size() - 1);           // one measurement, whole
     EXPECT_TRUE(file.findBlock(10, 12).has_value());                   // the rate sent again
+    EXPECT_EQ(file.overrunPositions, std::vector<size_t>{recoveryEnd});
 }
 
 // "Device not present. Retry?" answered No: the measurement ends with its

@@ -3,6 +3,7 @@
 #include "FakeDriverState.h"
 #include "QuorvRMDrv.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -43,6 +44,8 @@ int32_t DeviceFunction(int32_t code, uint16_t* samples, intptr_t, uint8_t* bytes
         for (int32_t i = 0; i < gState.blockWords; ++i)
             samples[i] = 0x8181;
         *result = gState.blockWords;
+        if (gState.blockStatusCount > 0)
+            return gState.blockStatuses[std::min(gState.blockReads++, gState.blockStatusCount - 1)];
         return gState.blockStatus;
     case DeviceSerialNumber: *result = gState.serialNumber; break;
     default: break;

@@ -26,6 +26,11 @@ struct FakeDriverState {
     uint8_t usbVersion[2];    // code 3
     int32_t blockWords;       // code 14: words delivered, each 0x8181
     uint8_t blockStatus;
+    // When given, code 14 answers these statuses in turn instead, the last
+    // one from then on.
+    uint8_t blockStatuses[8];
+    int32_t blockStatusCount;
+    int32_t blockReads;
 };
 
 using FakeDriverStateProc = FakeDriverState* (*)();

@@ -239,7 +239,9 @@ TEST_F(DeviceFlowTest, EndingTheProgramInARecoveryDialogLetsNoDemoSamplesIntoThe
 }
 
 // The device comes back: the fresh driver hears code 32 again once every
-// other setting is in place, and the measurement goes on.
+// other setting is in place, and the measurement goes on. The samples of the
+// outage are lost: one overrun mark stands between the recovery's blocks and
+// the first new sample, so no time across the gap reads as exact.
 TEST_F(DeviceFlowTest, AfterASuccessfulRetryTheMeasurementGoesOn) {
     fake.state().blockWords = 64;
     fake.state().blockStatus = 0x22;
@@ -268,6 +270,59 @@ TEST_F(DeviceFlowTest, AfterASuccessfulRetryTheMeasurementGoesOn) {
     ASSERT_TRUE(start);
     EXPECT_EQ(stream.findBlock(1, *start + 1), std::nullopt);  // no stop, no second start
     EXPECT_TRUE(messages.texts().empty());
+
+    const Words words = rig->ekg.words();
+    ASSERT_EQ(stream.overrunPositions.size(), 1u);
+    const size_t mark = stream.overrunPositions[0];
+    EXPECT_GT(mark, stream.blockPositions[*start + 11]);  // after samples before the loss
+    const auto recoveryEnd = std::find_if(stream.blockPositions.begin(), stream.blockPositions.end(),
+                                          [&](size_t at) { return at >= mark; });
+    ASSERT_NE(recoveryEnd, stream.blockPositions.begin());
+    const size_t last = static_cast<size_t>(recoveryEnd - stream.blockPositions.begin()) - 1;
+    EXPECT_EQ(stream.blockPositions[last] + stream.blocks[last].size(), mark);
+    ASSERT_LT(mark + 1, words.size());
+    EXPECT_EQ(words[mark + 1], 0x8181);
+}
+
+// A triggered measurement with an arm window on channel A. Once the trigger
+// fired, the driver's trigger half follows the window, yet the trigger lamp
+// stays green; a driver loaded again after a device loss waits for the
+// trigger anew. Without the window nothing holds samples back for it: the arm
+// lamp turns green under the unchanged status, and the trigger half is the
+// driver searching the trigger again.
+TEST_F(DeviceFlowTest, TheLampsShowWhatHoldsSamplesBack) {
+    fake.state().blockWords = 64;
+    const uint8_t statuses[] = {0x11, 0x21, 0x22, 0x11};  // waiting; armed; fired; unarmed from then on
+    std::copy(std::begin(statuses), std::end(statuses), fake.state().blockStatuses);
+    fake.state().blockStatusCount = 4;
+    rig->scope.SetRecordFree(false);
+    rig->scope.SetTriggerSourceA(true);
+    rig->scope.SetARMSourceA(true);
+    rig->scope.Startup();
+    rig->scope.SetMeasurementStarted(true);
+    rig->settingsChanged();
+    constexpr auto red = TAcquisitionThreadRM::kLampRed, yellow = TAcquisitionThreadRM::kLampYellow,
+                   green = TAcquisitionThreadRM::kLampGreen;
+    // The colours are queued for this thread.
+    const auto lampsUntil = [](const std::function<bool()>& done) {
+        return serveUntil([&] {
+            QCoreApplication::processEvents();
+            return done();
+        });
+    };
+    ASSERT_TRUE(lampsUntil([&] { return rig->armLed.history.size() >= 4; }));
+    EXPECT_EQ(rig->armLed.history, (std::vector<rm::WinColor>{yellow, green, green, yellow}));
+    EXPECT_EQ(rig->triggerLed.history, (std::vector<rm::WinColor>{yellow, yellow, green, green}));
+
+    std::atomic_ref<uint8_t>(*fake.state().usbFailed).store(1);
+    ASSERT_TRUE(lampsUntil([&] { return rig->triggerLed.colour == yellow; }));
+    EXPECT_EQ(rig->armLed.colour, yellow);
+
+    rig->scope.SetARMSourceA(false);
+    rig->settingsChanged();
+    ASSERT_TRUE(lampsUntil([&] { return rig->armLed.colour == green; }));
+    EXPECT_EQ(rig->triggerLed.colour, yellow);
+    EXPECT_EQ(std::count(rig->triggerLed.history.begin(), rig->triggerLed.history.end(), red), 0);
 }
 
 // A defined length goes on counting across the recovery: the words before

@@ -75,8 +75,12 @@ private:
 
 class RecordingLamp : public StatusLamp {
 public:
-    void SetLampColor(rm::WinColor value) override { colour = value; }
+    void SetLampColor(rm::WinColor value) override {
+        colour = value;
+        history.push_back(value);
+    }
     std::optional<rm::WinColor> colour;
+    std::vector<rm::WinColor> history;
 };
 
 class RecordingLabel : public DisplayOffLabel {
@@ -176,6 +180,7 @@ struct StreamSummary {
     std::vector<size_t> blockPositions;         // word index of each block
     std::vector<uint16_t> samples;
     int overrunMarks = 0;
+    std::vector<size_t> overrunPositions;       // word index of each overrun mark
     int otherMarkers = 0;
     bool wellFormed = true;  // whole blocks of a known type and length only
 
@@ -206,6 +211,8 @@ inline StreamSummary summarise(const std::vector<uint16_t>& words) {
             s.samples.push_back(w);
             ++i;
         } else {
+            if (w == 1)
+                s.overrunPositions.push_back(i);
             (w == 1 ? s.overrunMarks : s.otherMarkers)++;
             ++i;
         }

@@ -78,6 +78,8 @@ TEST(ScopeSettings, SamplingRateAndTimeBaseRaiseEachOtherAndStayInTheirTables) {
 
 TEST(ScopeSettings, AcquisitionStatusCountsOnlyDuringAMeasurement) {
     TVirtualScopeVornRM scope;
+    scope.SetRecordFree(false);
+    scope.SetARMSourceA(true);
     scope.SetDataAcquisitionStatus(0x21);
     EXPECT_EQ(scope.DataAcquisitionStatus(), 0);
     EXPECT_EQ(scope.TriggerLEDStatus(), 0);
@@ -100,6 +102,48 @@ TEST(ScopeSettings, AcquisitionStatusCountsOnlyDuringAMeasurement) {
     scope.SetMeasurementStarted(false);
     EXPECT_EQ(scope.DataAcquisitionStatus(), 0);
     EXPECT_EQ(scope.TriggerLEDStatus(), 0);
+}
+
+// The lamps show what holds samples back, not the status halves as they are.
+TEST(ScopeSettings, LampsShowOnlyWhatHoldsSamplesBack) {
+    TVirtualScopeVornRM scope;
+    scope.SetRecordFree(false);
+    scope.SetMeasurementStarted(true);
+    // No arm source: the driver's arm half waits for the trigger.
+    scope.SetDataAcquisitionStatus(0x11);
+    EXPECT_EQ(scope.TriggerLEDStatus(), 1);
+    EXPECT_EQ(scope.ARMLEDStatus(), 2);
+
+    // With an arm window the trigger half follows it once the trigger fired.
+    scope.SetARMSourceA(true);
+    scope.SetDataAcquisitionStatus(0x22);
+    scope.SetDataAcquisitionStatus(0x11);
+    EXPECT_EQ(scope.TriggerLEDStatus(), 2);
+    EXPECT_EQ(scope.ARMLEDStatus(), 1);
+    scope.ForgetTriggerFired();  // a driver loaded again searches anew
+    scope.SetDataAcquisitionStatus(0x11);
+    EXPECT_EQ(scope.TriggerLEDStatus(), 1);
+
+    // Each measurement waits for its own trigger.
+    scope.SetDataAcquisitionStatus(0x22);
+    scope.SetMeasurementStarted(false);
+    scope.SetMeasurementStarted(true);
+    scope.SetDataAcquisitionStatus(0x11);
+    EXPECT_EQ(scope.TriggerLEDStatus(), 1);
+
+    // The window switched off after the trigger: the driver searches anew.
+    scope.SetDataAcquisitionStatus(0x22);
+    scope.SetARMSourceA(false);
+    scope.SetDataAcquisitionStatus(0x11);
+    EXPECT_EQ(scope.TriggerLEDStatus(), 1);
+    EXPECT_EQ(scope.ARMLEDStatus(), 2);
+
+    // Free recording waits for no trigger.
+    scope.SetRecordFree(true);
+    scope.SetARMSourceB(true);
+    scope.SetDataAcquisitionStatus(0x11);
+    EXPECT_EQ(scope.TriggerLEDStatus(), 2);
+    EXPECT_EQ(scope.ARMLEDStatus(), 1);
 }
 
 TEST(ScopeSettings, DeflectionAndProbeText) {

@@ -122,7 +122,7 @@ TEST_F(WindowEndToEndTest, TriggeredMeasurementWaitingShowsItsLamps) {
     scope.Startup();
     ASSERT_TRUE(form->Driver().DeviceInitialized());
     Ui::MainForm& u = form->Controls();
-    const QColor red(0xFF, 0, 0), yellow(0xFF, 0xFF, 0);
+    const QColor red(0xFF, 0, 0), yellow(0xFF, 0xFF, 0), green(0, 0x80, 0);
     ASSERT_EQ(u.TriggerLED->BrushColor(), red);
 
     scope.SetRecordFree(false);
@@ -133,10 +133,11 @@ TEST_F(WindowEndToEndTest, TriggeredMeasurementWaitingShowsItsLamps) {
     scope.SetMeasurementStarted(true);
     scope.Notify(TScopeNotifyCode::snSettingsChanged, 9);
     EXPECT_TRUE(processEventsUntil([&] { return u.TriggerLED->BrushColor() == yellow; }, 5000));
-    EXPECT_EQ(u.ArmLED->BrushColor(), yellow);
+    // No arm source: nothing but the trigger holds the samples back.
+    EXPECT_EQ(u.ArmLED->BrushColor(), green);
     EXPECT_TRUE(scope.MeasurementStarted());
     EXPECT_EQ(u.TriggerLED->accessibleName(), "Trigger: waiting");
-    EXPECT_EQ(u.ArmLED->accessibleName(), "Arm: waiting");
+    EXPECT_EQ(u.ArmLED->accessibleName(), "Arm: armed");
     form->close();
 }
 

@@ -3,6 +3,7 @@
 #include "CursorTable.h"
 
 #include <QMainWindow>
+#include <QTableWidgetItem>
 
 #include <array>
 #include <memory>
@@ -34,6 +35,9 @@ public:
     void ExportToClipboard1Click();
 
     bool ExactFlag(int column, int row) const { return exactFlags_[column][row]; }
+    // The cell of column and row 0..10 as the table shows it: row 0 and
+    // column 0 are the headers (nullptr for the corner).
+    QTableWidgetItem* Cell(int column, int row) const;
     Ui::TCursorTimesForm& Form() { return *ui_; }
 
 protected:

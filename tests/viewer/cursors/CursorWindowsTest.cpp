@@ -140,14 +140,14 @@ TEST_F(CursorWindowsTest, TheTableReadsTheCursorNamesAsItsHeaders)
     EXPECT_EQ(table->columnCount(), 10);
     QAccessibleInterface* cell = table->cellAt(0, 1);  // the C2 column of the C1 row
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->text(QAccessible::Name), " 2s");
+    EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), " 2s");
     const auto headers = [](const QList<QAccessibleInterface*>& cells) {
-        std::vector<std::pair<QAccessible::Role, QString>> found;
+        std::vector<std::pair<QAccessible::Role, std::string>> found;
         for (QAccessibleInterface* header : cells)
-            found.emplace_back(header->role(), header->text(QAccessible::Name));
+            found.emplace_back(header->role(), header->text(QAccessible::Name).toStdString());
         return found;
     };
-    using Found = std::vector<std::pair<QAccessible::Role, QString>>;
+    using Found = std::vector<std::pair<QAccessible::Role, std::string>>;
     EXPECT_EQ(headers(cell->tableCellInterface()->columnHeaderCells()), (Found{{QAccessible::ColumnHeader, "C2"}}));
     EXPECT_EQ(headers(cell->tableCellInterface()->rowHeaderCells()), (Found{{QAccessible::RowHeader, "C1"}}));
 }

@@ -3,10 +3,11 @@
 #include "CursorTable.h"
 
 #include <QMainWindow>
-#include <QTableWidgetItem>
 
 #include <array>
 #include <memory>
+
+class QTableWidgetItem;
 
 namespace Ui {
 class TCursorTimesForm;

@@ -9,9 +9,10 @@
 #include <vector>
 
 // What a screen reader makes of one window: the controls a user reaches in it
-// (what takes the keyboard focus, sliders and bars, which carry a value, and
-// tables, whose cells are their data, not controls), found by walking the window's accessibility tree as an assistive tool does.
-// Controls of hidden widgets are left out, so the window is shown first.
+// (what takes the keyboard focus; sliders and bars, which carry a value; and
+// tables, whose cells are their data, not controls), found by walking the
+// window's accessibility tree as an assistive tool does. Controls of hidden
+// widgets are left out, so the window is shown first.
 namespace accessible_names {
 
 struct Control {

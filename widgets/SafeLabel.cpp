@@ -71,10 +71,21 @@ void TSafeLabel::queueRepaint() {
 // what a person sees, not the title of the group the label sits in.
 void TSafeLabel::repaintNow() {
     repaintQueued_ = false;
-    const QString text = MyString();
-    if (accessibleName() != text)
-        setAccessibleName(text);
+    nameAfterText(MyString());
     update();
+}
+
+void TSafeLabel::setReadingName(const QString& name) {
+    readingName_ = name;
+    nameAfterText(MyString());
+}
+
+void TSafeLabel::nameAfterText(const QString& text) {
+    const QString name = readingName_.isEmpty() ? text
+                         : text.isEmpty()       ? readingName_
+                                                : readingName_ + QStringLiteral(": ") + text;
+    if (accessibleName() != name)
+        setAccessibleName(name);
 }
 
 void TSafeLabel::setHovered(bool hovered) {

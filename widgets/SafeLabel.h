@@ -18,12 +18,15 @@ class LabelRepaintQueue;
 // pointer rests on it: texts arriving meanwhile are dropped and the label is
 // drawn bold; it stays bold with the held text until the next text arrives
 // after the pointer left. The text shown is also the label's accessible
-// name, set with the repaint. Workers stop writing a label before its form
+// name, set with the repaint; a label given a `ReadingName` (a reading whose
+// text alone would not tell which channel it reads, "0mV") is named that,
+// ": " and the text instead. Workers stop writing a label before its form
 // destroys it.
 class TSafeLabel : public TGraphicControlVorn {
     Q_OBJECT
     Q_PROPERTY(QString MyString READ MyString WRITE setMyString)
     Q_PROPERTY(bool MouseSensitive READ MouseSensitive WRITE setMouseSensitive)
+    Q_PROPERTY(QString ReadingName READ ReadingName WRITE setReadingName)
 
 public:
     explicit TSafeLabel(QWidget* parent = nullptr);
@@ -36,6 +39,8 @@ public:
     // User-interface thread.
     bool MouseSensitive() const { return mouseSensitive_; }
     void setMouseSensitive(bool sensitive) { mouseSensitive_ = sensitive; }
+    QString ReadingName() const { return readingName_; }
+    void setReadingName(const QString& name);
     // True while the pointer rests on a mouse-sensitive label.
     bool isHovered() const;
     // True when a text was dropped while hovered and none has come since.
@@ -58,12 +63,14 @@ private:
     void repaintNow();
     void setHovered(bool hovered);
     void queueRepaint();
+    void nameAfterText(const QString& text);
 
     mutable std::recursive_mutex lock_;
     QString text_;
     bool hovered_ = false;
     bool held_ = false;
     bool mouseSensitive_ = false;
+    QString readingName_;
     std::atomic<bool> repaintQueued_{false};
     LabelRepaintQueue& repaints_;
 };

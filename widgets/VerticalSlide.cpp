@@ -1,12 +1,15 @@
 #include "VerticalSlide.h"
 
+#include "VerticalSlideAccessible.h"
 #include "WinLine.h"
 #include "WinRectangle.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
 TVerticalSlideVorn::TVerticalSlideVorn(QWidget* parent) : TGraphicControlVorn(parent) {
+    installVerticalSlideAccessibility();
     setMouseTracking(true);
 }
 
@@ -20,6 +23,19 @@ void TVerticalSlideVorn::setBarPosition(int position) {
 void TVerticalSlideVorn::setBarColor(const QColor& color) {
     barColor_ = color;
     update();
+}
+
+void TVerticalSlideVorn::setValue(int value) {
+    if (value == value_)
+        return;
+    value_ = value;
+    QAccessibleValueChangeEvent event(this, value);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TVerticalSlideVorn::setValueRange(int minimum, int maximum) {
+    valueMinimum_ = minimum;
+    valueMaximum_ = maximum;
 }
 
 QSize TVerticalSlideVorn::sizeHint() const {

@@ -8,13 +8,16 @@
 // The vertical position indicator of a channel: a thin track `BarHeight`
 // pixels long in the middle of `BarWidth` and a bar whose top is
 // `BarPosition` pixels from the control's top. The control only shows; its
-// owner moves the bar in answer to the mouse events (y from the top).
+// owner moves the bar in answer to the mouse events (y from the top). A
+// screen reader reads the slide as a slider whose value is `Value`, which
+// the owner keeps with the bar (within ValueMinimum..ValueMaximum).
 class TVerticalSlideVorn : public TGraphicControlVorn {
     Q_OBJECT
     Q_PROPERTY(int BarPosition READ BarPosition WRITE setBarPosition)
     Q_PROPERTY(int BarHeight READ BarHeight WRITE setBarHeight)
     Q_PROPERTY(int BarWidth READ BarWidth WRITE setBarWidth)
     Q_PROPERTY(QColor BarColor READ BarColor WRITE setBarColor)
+    Q_PROPERTY(int Value READ Value WRITE setValue)
 
 public:
     explicit TVerticalSlideVorn(QWidget* parent = nullptr);
@@ -28,6 +31,11 @@ public:
     void setBarWidth(int width) { barWidth_ = width; }
     QColor BarColor() const { return barColor_; }
     void setBarColor(const QColor& color);
+    int Value() const { return value_; }
+    void setValue(int value);
+    int ValueMinimum() const { return valueMinimum_; }
+    int ValueMaximum() const { return valueMaximum_; }
+    void setValueRange(int minimum, int maximum);
 
     QSize sizeHint() const override;
 
@@ -51,5 +59,8 @@ private:
     int barHeight_ = 100;
     int barWidth_ = 13;
     QColor barColor_ = Qt::black;
+    int value_ = 0;
+    int valueMinimum_ = 0;
+    int valueMaximum_ = 0;
     bool pressed_ = false;
 };

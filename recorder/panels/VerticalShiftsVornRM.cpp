@@ -9,6 +9,13 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+namespace {
+
+// The highest level the scope takes: the trace at the bottom.
+constexpr int kBottomLevel = 4095;
+
+} // namespace
+
 TVerticalShiftsVornRM::TVerticalShiftsVornRM(QObject* parent)
     : TWrapperComponentVornRM(ScopeGroup::VerticalShiftPanel,
                               {TScopeNotifyCode::snStart, TScopeNotifyCode::snSettingsChanged,
@@ -202,8 +209,13 @@ void TVerticalShiftsVornRM::showChannel(Channel channel)
             scope->SetMaxChannelB(slide->BarHeight());
         slide->setBarColor(color);
         slide->setBarPosition(a ? scope->ScaledLevelChannelA() : scope->ScaledLevelChannelB());
+        // The position the user reads in the hint and hears from a screen
+        // reader grows as the trace goes up.
         const int level = a ? scope->VerticalLevelChannelA() : scope->VerticalLevelChannelB();
-        slide->setToolTip(QString::number(4095 - level));  // grows as the trace goes up
+        const int position = kBottomLevel - level;
+        slide->setToolTip(QString::number(position));
+        slide->setValueRange(0, kBottomLevel);
+        slide->setValue(position);
     }
     for (TChannelIndicationButtonVorn* button :
          {a ? slideUpButtonA_.data() : slideUpButtonB_.data(), a ? slideDownButtonA_.data() : slideDownButtonB_.data()}) {

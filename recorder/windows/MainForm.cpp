@@ -155,27 +155,8 @@ void TMainForm::FormCreate() {
     for (const auto& [widget, hint] : hints)
         widget->setToolTip(text(hint));
 
-    // Names for the controls that show no text of their own (or only "..."):
-    // a screen reader would take the title of their group otherwise
-    // ("DSP/SMP", "Vertical", "Trigger"). Most are named by their hint.
-    QWidget* const namedByHint[] = {
-        u.GridBrightness, u.SmpScrollBar, u.DSPScrollBar, u.SaveFileBrowseButton,
-        u.LongerTimeEditVornRM1, u.SweepMinimum, u.SweepMaximum, u.SweepAverage,
-        u.SlideUpButtonA, u.SlideUpButtonB, u.SlideDownButtonA, u.SlideDownButtonB,
-    };
-    for (QWidget* widget : namedByHint)
-        widget->setAccessibleName(widget->toolTip());
-    const std::pair<QWidget*, const char*> names[] = {
-        {u.SaveFileEdit, S::NameSaveFileEdit},
-        {u.VerticalSlideA, S::NameVerticalSlideA},
-        {u.VerticalSlideB, S::NameVerticalSlideB},
-        {u.TriggerAVoltageValueEditVorn1, S::NameTriggerLevelA},
-        {u.TriggerBVoltageValueEditVorn1, S::NameTriggerLevelB},
-        {u.ArmAVoltageValueEditVorn1, S::NameArmLevelA},
-        {u.ArmBVoltageValueEditVorn1, S::NameArmLevelB},
-    };
-    for (const auto& [widget, name] : names)
-        widget->setAccessibleName(text(name));
+    // What screen readers read for the controls (the hints set first).
+    names_.emplace(u, scope_);
 
     // 3. Menu captions.
     u.File1->setTitle(text(S::MenuFile));
@@ -253,6 +234,7 @@ void TMainForm::ScopeChanged(TScopeNotifyCode code) {
     const QString caption = CaptionText(driver_.DemoMode(), DeviceId());
     if (caption != windowTitle())
         setWindowTitle(caption);
+    names_->Refresh();
     if (code == TScopeNotifyCode::snStart || code == TScopeNotifyCode::snSettingsChanged) {
         hints_.SetHintsShown(scope_.ShowRirizHelp());
         ui_->ToolTipHelp1->setChecked(scope_.ShowRirizHelp());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlNames.h"
 #include "DataSourceModuleVornRM.h"
 #include "FlowManagerVornRM.h"
 #include "HintSwitch.h"
@@ -127,6 +128,7 @@ private:
     std::optional<ShapeLamp> armLamp_;
     std::optional<ShapeLamp> triggerLamp_;
     std::optional<LabelDisplayOff> displayOff_;
+    std::optional<ControlNames> names_;
     std::vector<std::unique_ptr<TWrapperComponentVornRM>> binders_;
 
     bool linkedToScope_ = false;

@@ -119,6 +119,35 @@ inline constexpr char NameArmLampStopped[] = "Arm: stopped";
 inline constexpr char NameArmLampWaiting[] = "Arm: waiting";
 inline constexpr char NameArmLampSatisfied[] = "Arm: armed";
 
+// what a screen reader reads for controls whose painted caption repeats in the
+// window, followed by the state the caption or the down state shows
+inline constexpr char NameProbeA[] = "Probe channel A";
+inline constexpr char NameProbeB[] = "Probe channel B";
+inline constexpr char NameCouplingA[] = "Coupling channel A";
+inline constexpr char NameCouplingB[] = "Coupling channel B";
+inline constexpr char NameTriggerSourceA[] = "Trigger source A";
+inline constexpr char NameTriggerSourceB[] = "Trigger source B";
+inline constexpr char NameTriggerUnderOverA[] = "Trigger A";
+inline constexpr char NameTriggerUnderOverB[] = "Trigger B";
+inline constexpr char NameTriggerRelation[] = "Trigger relation";
+inline constexpr char NameArmSourceA[] = "Arm source A";
+inline constexpr char NameArmSourceB[] = "Arm source B";
+inline constexpr char NameArmSourceExternal[] = "Arm source external";
+inline constexpr char NameArmUnderOverA[] = "Arm A";
+inline constexpr char NameArmUnderOverB[] = "Arm B";
+inline constexpr char NameArmUnderOverExternal[] = "Arm external";
+inline constexpr char NameLevelOver[] = "above";
+inline constexpr char NameLevelUnder[] = "below";
+inline constexpr char NameExternalOver[] = "high";
+inline constexpr char NameExternalUnder[] = "low";
+// what a screen reader reads before the value a reading shows
+inline constexpr char NameVoltageA[] = "Voltage channel A";
+inline constexpr char NameVoltageB[] = "Voltage channel B";
+inline constexpr char NameDeflectionA[] = "Deflection channel A";
+inline constexpr char NameDeflectionB[] = "Deflection channel B";
+inline constexpr char NameTriggerLevelReadingA[] = "Trigger level channel A";
+inline constexpr char NameTriggerLevelReadingB[] = "Trigger level channel B";
+
 // display, sweep, time-base and vertical position panels
 
 // coupling, range, information, channel, trigger, arm, file and record panels

@@ -54,6 +54,22 @@ inline constexpr char SweepSingleButtonHint[] = "Selects single sample display m
 inline constexpr char SweepCalcButtonHint[] = "Selects agregated sample display mode";
 inline constexpr char SweepAggregationHint[] = "Selects Max/Min/Avg agregation mode";
 inline constexpr char OnOffVoltagesHint[] = "Activates/deactivates voltmeter cursors";
+// what a screen reader reads for controls that would sound alike or not at
+// all: the group's title, one hint for several buttons, a bare voltage
+inline constexpr char NameFileEdit[] = "Data file";
+inline constexpr char NameChannelButtonA[] = "Channel A";
+inline constexpr char NameChannelButtonB[] = "Channel B";
+inline constexpr char NameChannelButtonC[] = "Channel C";
+inline constexpr char NameChannelButtonD[] = "Channel D";
+inline constexpr char NameSweepMaximum[] = "Max: display maximums";
+inline constexpr char NameSweepMinimum[] = "Min: display minimums";
+inline constexpr char NameSweepAverage[] = "Avg: display averages";
+inline constexpr char NameVoltageDifferenceA[] = "Voltage difference channel A";
+inline constexpr char NameVoltageCursor1A[] = "Cursor 1 voltage channel A";
+inline constexpr char NameVoltageCursor2A[] = "Cursor 2 voltage channel A";
+inline constexpr char NameVoltageDifferenceB[] = "Voltage difference channel B";
+inline constexpr char NameVoltageCursor1B[] = "Cursor 1 voltage channel B";
+inline constexpr char NameVoltageCursor2B[] = "Cursor 2 voltage channel B";
 inline constexpr char MenuFile[] = "File";
 inline constexpr char MenuPrint[] = "Print";
 inline constexpr char MenuExit[] = "Exit";
@@ -95,6 +111,7 @@ inline constexpr char InexactTimeMark[] = "!";
 inline constexpr char ZoomCaptionSuffix[] = ":1";
 
 // cursors, pop-up menus, voltage-cursor panel, cursor dialog, cursor-times window
+inline constexpr char NameTimesGrid[] = "Times between the cursors";
 inline constexpr char CursorDialogCaption[] = "Cursor properties";
 inline constexpr char CursorTypeLabel[] = "Cursor type";
 inline constexpr char CursorColorLabel[] = "Cursor color";

@@ -3,6 +3,7 @@
 #include "VerticalSlide.h"
 #include "WidgetTestApp.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -219,6 +220,22 @@ TEST_F(Slide, MovedBarLeavesNoTrace) {
         }
     EXPECT_EQ(at(after, 2, 60), kBlack);
     EXPECT_EQ(at(after, 3, 61), kGreen);
+}
+
+// A screen reader meets a slider with the value its owner gives, not a pane.
+TEST_F(Slide, ReadsAsASliderWithItsValue) {
+    slide->setValueRange(0, 4095);
+    slide->setValue(2745);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slide);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->role(), QAccessible::Slider);
+    QAccessibleValueInterface* value = accessible->valueInterface();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->currentValue().toInt(), 2745);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 4095);
+    value->setCurrentValue(100);  // the slide only shows: its owner moves it
+    EXPECT_EQ(slide->Value(), 2745);
 }
 
 TEST_F(Slide, MouseEventsCarryPositions) {

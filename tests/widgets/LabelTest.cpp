@@ -202,6 +202,21 @@ TEST_F(Label, AccessibleNameIsTheTextShown) {
     ASSERT_TRUE(processEventsUntil([&] { return accessible->text(QAccessible::Name) == "0 B"; }));
 }
 
+// A reading named after what it reads: "0mV" alone would not tell the channel.
+TEST_F(Label, AReadingNameComesBeforeTheText) {
+    TSafeLabel empty;
+    empty.setReadingName("Voltage channel B");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&empty)->text(QAccessible::Name), "Voltage channel B");
+    TUnitValueLabel reading;
+    reading.setControlType(2);
+    reading.setReadingName("Voltage channel A");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&reading);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Voltage channel A: 0mV");
+    reading.setMainValue(1500);
+    ASSERT_TRUE(processEventsUntil([&] { return accessible->text(QAccessible::Name) == "Voltage channel A: 1.5V"; }));
+    EXPECT_EQ(reading.MyString(), "1.5V");
+}
+
 TEST_F(Label, ValuesFromAWorkerThreadEndOnTheLastOne) {
     label.setControlType(2);
     label.resize(100, 20);

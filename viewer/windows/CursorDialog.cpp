@@ -21,6 +21,11 @@ TCursorDialog::TCursorDialog(QWidget* parent) : QDialog(parent), ui_(std::make_u
     ui_->Cancel->setText(ViewerStrings::CancelButton);
     ui_->CursorName->setText(ViewerStrings::CursorNameLabel);
     ui_->UserTime->setText(ViewerStrings::UserTimeLabel);
+    // A screen reader reads the edits and the colour swatch by the labels
+    // beside them.
+    ui_->CursorNameEdit->setAccessibleName(ui_->CursorName->text());
+    ui_->UserTimeEdit->setAccessibleName(ui_->UserTime->text());
+    ui_->CursorColorShape->setAccessibleName(ui_->CursorColorLabel->text());
     ui_->OK->setDefault(false);
     ui_->OK->setAutoDefault(false);
     ui_->Cancel->setAutoDefault(false);

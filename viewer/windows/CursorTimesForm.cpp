@@ -17,6 +17,8 @@ namespace {
 constexpr TColor kExactColour = 0xFF0000;    // blue
 constexpr TColor kInexactColour = 0x0000FF;  // red
 constexpr TColor kBodyColour = 0xFFFFFF;
+constexpr int kCellWidth = 64;
+constexpr int kCellHeight = 24;
 
 } // namespace
 
@@ -31,25 +33,38 @@ TCursorTimesForm::TCursorTimesForm(TCursorObjectTable& cursors, const TPreviewEn
     ui_->ExportToClipboard1->setText(ViewerStrings::ExportToClipboard);
     setFixedSize(size());
 
+    // Row 0 and column 0, the cursors' names, are the grid's real headers, so
+    // that a screen reader reads them as the titles of the times.
     QTableWidget& grid = *ui_->TimesGrid;
-    grid.horizontalHeader()->hide();
-    grid.verticalHeader()->hide();
+    grid.setAccessibleName(ViewerStrings::NameTimesGrid);
+    for (QHeaderView* header : {grid.horizontalHeader(), grid.verticalHeader()}) {
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setSectionsClickable(false);
+        header->setHighlightSections(false);
+        header->setMinimumSectionSize(0);
+        header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    grid.horizontalHeader()->setDefaultSectionSize(kCellWidth);
+    grid.horizontalHeader()->setFixedHeight(kCellHeight);
+    grid.verticalHeader()->setDefaultSectionSize(kCellHeight);
+    grid.verticalHeader()->setFixedWidth(kCellWidth);
     grid.setSelectionMode(QAbstractItemView::NoSelection);
     grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid.setFocusPolicy(Qt::NoFocus);
     // A cell shows its text from the top-left corner, cut at the cell's edge.
     grid.setWordWrap(false);
     grid.setTextElideMode(Qt::ElideNone);
-    for (int column = 0; column < kCells; ++column) {
-        grid.setColumnWidth(column, 64);
-        for (int row = 0; row < kCells; ++row) {
-            auto* item = new QTableWidgetItem;
-            item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
-            grid.setItem(row, column, item);
-        }
+    const auto newCell = [] {
+        auto* item = new QTableWidgetItem;
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return item;
+    };
+    for (int i = 0; i < kCells - 1; ++i) {
+        grid.setHorizontalHeaderItem(i, newCell());
+        grid.setVerticalHeaderItem(i, newCell());
+        for (int row = 0; row < kCells - 1; ++row)
+            grid.setItem(row, i, newCell());
     }
-    for (int row = 0; row < kCells; ++row)
-        grid.setRowHeight(row, 24);
     for (auto& column : exactFlags_)
         column.fill(true);
     connect(ui_->ExportToClipboard1, &QAction::triggered, this, &TCursorTimesForm::ExportToClipboard1Click);
@@ -108,27 +123,46 @@ void TCursorTimesForm::closeEvent(QCloseEvent* event)
     event->accept();  // hidden; the table frees it when it makes the next one
 }
 
+QTableWidgetItem* TCursorTimesForm::Cell(int column, int row) const
+{
+    QTableWidget& grid = *ui_->TimesGrid;
+    if (row == 0)
+        return column == 0 ? nullptr : grid.horizontalHeaderItem(column - 1);
+    if (column == 0)
+        return grid.verticalHeaderItem(row - 1);
+    return grid.item(row - 1, column - 1);
+}
+
 void TCursorTimesForm::setCell(int column, int row, const std::string& text)
 {
-    QTableWidgetItem* item = ui_->TimesGrid->item(row, column);
+    QTableWidgetItem* item = Cell(column, row);
     const QString shown = QString::fromStdString(text);
     item->setText(shown);
     item->setToolTip(shown);
 }
 
-QString TCursorTimesForm::cellText(int column, int row) const { return ui_->TimesGrid->item(row, column)->text(); }
+QString TCursorTimesForm::cellText(int column, int row) const { return Cell(column, row)->text(); }
 
 void TCursorTimesForm::colourCells()
 {
     const QColor header = rm::toQColor(engine_.BackgroundColor);
+    // The headers and the corner are flat cells of the background colour.
+    QTableWidget& grid = *ui_->TimesGrid;
+    const QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; border: none;"
+                                         " border-right: 1px solid %2; border-bottom: 1px solid %2; padding: 0px; }"
+                                         " QTableCornerButton::section { background-color: %1; border: none; }")
+                              .arg(header.name(), grid.palette().color(QPalette::Mid).name());
+    if (grid.styleSheet() != sheet)
+        grid.setStyleSheet(sheet);
     for (int row = 0; row < kCells; ++row) {
         for (int column = 0; column < kCells; ++column) {
-            QTableWidgetItem* item = ui_->TimesGrid->item(row, column);
+            QTableWidgetItem* item = Cell(column, row);
+            if (!item)
+                continue;  // the corner
             if (row == 0 || column == 0) {
                 item->setBackground(header);
                 const int cursor = (row == 0 ? column : row) - 1;
-                if (cursor >= 0)
-                    item->setForeground(rm::toQColor(cursors_.Cursor(cursor).CursorColor));
+                item->setForeground(rm::toQColor(cursors_.Cursor(cursor).CursorColor));
             } else {
                 item->setBackground(rm::toQColor(kBodyColour));
                 item->setForeground(rm::toQColor(exactFlags_[column][row] ? kExactColour : kInexactColour));

@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 
+class QTableWidgetItem;
+
 namespace Ui {
 class TCursorTimesForm;
 }
@@ -34,6 +36,9 @@ public:
     void ExportToClipboard1Click();
 
     bool ExactFlag(int column, int row) const { return exactFlags_[column][row]; }
+    // The cell of column and row 0..10 as the table shows it: row 0 and
+    // column 0 are the headers (nullptr for the corner).
+    QTableWidgetItem* Cell(int column, int row) const;
     Ui::TCursorTimesForm& Form() { return *ui_; }
 
 protected:

@@ -18,6 +18,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <utility>
 
 namespace rm::viewer {
 
@@ -91,6 +92,7 @@ void TPreviewScreenRM::FormCreate() {
     for (QWidget* button : {f.SweepMaximum, f.SweepMinimum, f.SweepAverage})
         button->setToolTip(text(ViewerStrings::SweepAggregationHint));
     f.OnOffVoltages->setToolTip(text(ViewerStrings::OnOffVoltagesHint));
+    NameControls();
 
     f.File1->setTitle(text(ViewerStrings::MenuFile));
     f.Print1->setText(text(ViewerStrings::MenuPrint));
@@ -111,6 +113,38 @@ void TPreviewScreenRM::FormCreate() {
 
     engine_->RegisterListener(kGroupMainWindow, this, TListenerThread::UserInterface);
     linked_ = true;
+}
+
+// What screen readers read, so that no two controls sound alike: the
+// channel buttons C and D show no caption (and would be read by their
+// group's title), the Max, Min and Avg buttons share one hint, the voltages
+// of both channels read alike. The bars are named by their hints.
+void TPreviewScreenRM::NameControls() {
+    Ui::TPreviewScreenRM& f = *ui_;
+    const std::pair<QWidget*, const char*> names[] = {
+        {f.SaveFileEdit, ViewerStrings::NameFileEdit},
+        {f.ChannelButtonA, ViewerStrings::NameChannelButtonA},
+        {f.ChannelButtonB, ViewerStrings::NameChannelButtonB},
+        {f.ChannelButtonC, ViewerStrings::NameChannelButtonC},
+        {f.ChannelButtonD, ViewerStrings::NameChannelButtonD},
+        {f.SweepMaximum, ViewerStrings::NameSweepMaximum},
+        {f.SweepMinimum, ViewerStrings::NameSweepMinimum},
+        {f.SweepAverage, ViewerStrings::NameSweepAverage},
+        {f.BufferView, ViewerStrings::BufferViewHint},
+        {f.QuickView, ViewerStrings::QuickViewHint},
+    };
+    for (const auto& [widget, name] : names)
+        widget->setAccessibleName(text(name));
+    const std::pair<TSafeLabel*, const char*> readings[] = {
+        {f.ChannelAVoltage, ViewerStrings::NameVoltageDifferenceA},
+        {f.ChannelAbsolute1A, ViewerStrings::NameVoltageCursor1A},
+        {f.ChannelAbsolute2A, ViewerStrings::NameVoltageCursor2A},
+        {f.ChannelBVoltage, ViewerStrings::NameVoltageDifferenceB},
+        {f.ChannelAbsolute1B, ViewerStrings::NameVoltageCursor1B},
+        {f.ChannelAbsolute2B, ViewerStrings::NameVoltageCursor2B},
+    };
+    for (const auto& [label, name] : readings)
+        label->setReadingName(text(name));
 }
 
 void TPreviewScreenRM::Startup() { engine_->Startup(); }

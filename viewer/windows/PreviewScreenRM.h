@@ -55,6 +55,7 @@ protected:
 
 private:
     void FormCreate();
+    void NameControls();
     // The components that other parts of the viewer attach to this window
     // (bars, time bar, panels, cursors), in registration order; in its own
     // file.

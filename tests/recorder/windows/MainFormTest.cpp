@@ -2,6 +2,8 @@
 // commands, the restore request and the ways the window ends.
 #include "WindowTestSupport.h"
 
+#include "AccessibleNames.h"
+
 #include "AcquisitionThreadRM.h"
 #include "ShapeVorn.h"
 #include "SplashScreenVorn.h"
@@ -379,9 +381,90 @@ TEST_F(WindowTest, ControlsWithoutTextAreNamedForScreenReaders) {
         {u.ArmBVoltageValueEditVorn1, "Arm threshold channel B"},
         {u.TriggerLED, "Trigger: stopped"},
         {u.ArmLED, "Arm: stopped"},
+        {u.GNDButtonB, "Ground channel B"},
+        {u.DensityUpButtonA, "Increase channel A deflection factor"},
+        {u.DensityDownButtonB, "Decrease channel B deflection factor"},
+        {u.TriggerAButtonVorn1, "Trigger source A"},
+        {u.TriggerBButtonVorn1, "Trigger source B"},
+        {u.ArmAButtonVorn1, "Arm source A"},
+        {u.ArmBButtonVorn1, "Arm source B"},
+        {u.ArmExtButtonVorn1, "Arm source external"},
     };
     for (const auto& [widget, name] : expected)
         EXPECT_EQ(spokenName(widget).toStdString(), name) << widget->objectName().toStdString();
+}
+
+// "DC", "DC", ">", ">", ">", ">" told no one which control was which.
+TEST_F(WindowTest, EveryControlIsToldApartByAScreenReader) {
+    TMainForm& window = startedDemoWindow();
+    window.show();
+    ASSERT_TRUE(processEventsUntil([&] { return window.isVisible(); }));
+    EXPECT_EQ(accessible_names::namesNotToldApart(window), std::vector<std::string>{});
+}
+
+// A caption that repeats is read with what it sets and for which channel, and
+// the name follows the state the control shows; the caption stays painted.
+TEST_F(WindowTest, NamesOfRepeatedCaptionsFollowTheState) {
+    TMainForm& window = startedDemoWindow();
+    Ui::MainForm& u = window.Controls();
+    const std::pair<QWidget*, const char*> atStart[] = {
+        {u.ProbeButtonA, "Probe channel A: 1:1"},
+        {u.ACDCButtonA, "Coupling channel A: DC"},
+        {u.ACDCButtonB, "Coupling channel B: DC"},
+        {u.TriggerAUnderOverButton, "Trigger A above"},
+        {u.TriggerBUnderOverButton, "Trigger B above"},
+        {u.TriggerRelationButton, "Trigger relation: OR"},
+        {u.ArmAUnderOverButton, "Arm A above"},
+        {u.ArmBUnderOverButton, "Arm B above"},
+        {u.ArmExtUnderOverButton, "Arm external high"},
+    };
+    for (const auto& [widget, name] : atStart)
+        EXPECT_EQ(spokenName(widget).toStdString(), name) << widget->objectName().toStdString();
+
+    u.ACDCButtonA->click();
+    u.ProbeButtonB->click();
+    u.TriggerAUnderOverButton->click();
+    u.ArmBUnderOverButton->click();
+    u.ArmExtUnderOverButton->click();
+    u.TriggerAButtonVorn1->click();
+    u.TriggerBButtonVorn1->click();
+    u.TriggerRelationButton->click();
+    const std::pair<QWidget*, const char*> afterClicks[] = {
+        {u.ACDCButtonA, "Coupling channel A: AC"},
+        {u.ACDCButtonB, "Coupling channel B: DC"},
+        {u.ProbeButtonB, "Probe channel B: 1:10"},
+        {u.TriggerAUnderOverButton, "Trigger A below"},
+        {u.ArmBUnderOverButton, "Arm B below"},
+        {u.ArmExtUnderOverButton, "Arm external low"},
+        {u.TriggerRelationButton, "Trigger relation: AND"},
+    };
+    for (const auto& [widget, name] : afterClicks)
+        EXPECT_EQ(spokenName(widget).toStdString(), name) << widget->objectName().toStdString();
+    EXPECT_EQ(u.ACDCButtonA->text(), "    DC");
+    EXPECT_EQ(u.TriggerAUnderOverButton->text(), "<");
+}
+
+// The slides were panes whose only number was their hint; the readings of
+// both channels read alike ("0mV").
+TEST_F(WindowTest, SlidesGiveTheirPositionAsValueAndReadingsNameTheirChannel) {
+    TMainForm& window = startedDemoWindow();
+    Ui::MainForm& u = window.Controls();
+    QAccessibleInterface* slide = QAccessible::queryAccessibleInterface(u.VerticalSlideA);
+    ASSERT_EQ(slide->role(), QAccessible::Slider);
+    ASSERT_TRUE(slide->valueInterface());
+    const int level = window.Scope().VerticalLevelChannelA();
+    EXPECT_EQ(slide->valueInterface()->currentValue().toInt(), 4095 - level);
+    EXPECT_EQ(slide->valueInterface()->maximumValue().toInt(), 4095);
+    EXPECT_EQ(u.VerticalSlideA->toolTip(), QString::number(4095 - level));
+    u.SlideDownButtonA->click();
+    EXPECT_EQ(slide->valueInterface()->currentValue().toInt(), 4095 - level - 1);
+
+    u.TimeVoltageA->setMainValue(1500);
+    u.TimeVoltageB->setMainValue(1500);
+    ASSERT_TRUE(processEventsUntil([&] { return spokenName(u.TimeVoltageB) == "Voltage channel B: 1.5V"; }));
+    EXPECT_EQ(spokenName(u.TimeVoltageA), "Voltage channel A: 1.5V");
+    EXPECT_EQ(spokenName(u.DensityA), "Deflection channel A: 1V/d");
+    EXPECT_EQ(spokenName(u.TriggerLevelVoltageB), "Trigger level channel B: 2V");
 }
 
 TEST_F(WindowTest, LampsNameTheStateTheirColourShows) {

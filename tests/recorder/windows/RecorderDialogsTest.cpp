@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "DemoSetupForm.h"
 #include "DialogTestSupport.h"
 #include "MessageBoxes.h"
@@ -73,6 +74,24 @@ TEST_F(RecorderDialogsTest, DemoSetupEditsAreNamedByTheirLabels) {
     EXPECT_EQ(spoken("NoiseChannelA"), "Noise Channel A");
     EXPECT_EQ(spoken("NoiseChannelB"), "Noise Channel B");
     EXPECT_EQ(form.findChild<QLabel*>("NoiseLabel")->buddy(), edit(form, "NoiseChannelA"));
+}
+
+// Both dialogs as the main window shows them.
+TEST_F(RecorderDialogsTest, DemoAndColourDialogsTellEveryControlApart) {
+    std::vector<std::string> faults = {"not shown"};
+    const auto check = [&faults](const char* cancel) {
+        return [&faults, cancel](QWidget& dialog) {
+            faults = accessible_names::namesNotToldApart(dialog);
+            press(dialog, cancel);
+        };
+    };
+    whenModalShown(check("Button2"));
+    RunDemoSetup(nullptr, scope_);
+    EXPECT_EQ(faults, std::vector<std::string>{}) << "demo setup";
+    faults = {"not shown"};
+    whenModalShown(check("fButtonCancel"));
+    RunColorSetup(nullptr, scope_);
+    EXPECT_EQ(faults, std::vector<std::string>{}) << "colour settings";
 }
 
 TEST_F(RecorderDialogsTest, DemoSetupOkTakesTheRoundedValuesAndAnnouncesThem) {

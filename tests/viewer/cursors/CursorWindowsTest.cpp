@@ -1,5 +1,6 @@
 // The cursor dialog, the cursor-times window and the voltage-cursor panel on
 // an indexed recording at 1000 samples per second.
+#include "AccessibleNames.h"
 #include "CursorDialog.h"
 #include "CursorTimesForm.h"
 #include "IndexedTestFile.h"
@@ -13,6 +14,7 @@
 #include "ui_CursorDialog.h"
 #include "ui_CursorTimesForm.h"
 
+#include <QAccessible>
 #include <QTest>
 
 namespace rm::viewer {
@@ -50,7 +52,7 @@ protected:
     }
     std::string cell(TCursorTimesForm& form, int column, int row)
     {
-        return form.Form().TimesGrid->item(row, column)->text().toStdString();
+        return form.Cell(column, row)->text().toStdString();
     }
 
     ScriptedMessages messages;
@@ -71,8 +73,8 @@ TEST_F(CursorWindowsTest, TheTableShowsEveryPairAndExportsTheUsedOnes)
     EXPECT_EQ(cell(form, 1, 1), "");
     EXPECT_EQ(cell(form, 3, 0), "-");
     EXPECT_EQ(cell(form, 0, 3), "-");
-    EXPECT_EQ(form.Form().TimesGrid->item(1, 2)->toolTip().toStdString(), " 2s");
-    EXPECT_EQ(form.Form().TimesGrid->item(1, 2)->foreground().color(), QColor(0, 0, 255)) << "exact: blue";
+    EXPECT_EQ(form.Cell(2, 1)->toolTip().toStdString(), " 2s");
+    EXPECT_EQ(form.Cell(2, 1)->foreground().color(), QColor(0, 0, 255)) << "exact: blue";
 
     form.ExportToClipboard1Click();
     EXPECT_EQ(shell.clipboardText().toStdString(), "C1-C2 =  2s\r\nC2-C1 = - 2s\r\n");
@@ -86,7 +88,7 @@ TEST_F(CursorWindowsTest, ASpanOverAnOverrunIsRedAndMarkedAndANameLikeAFreeSlotI
     add(6000, "C2");
     TCursorTimesForm form(cursors, file.engine);
     EXPECT_FALSE(form.ExactFlag(2, 1));
-    EXPECT_EQ(form.Form().TimesGrid->item(1, 2)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(form.Cell(2, 1)->foreground().color(), QColor(255, 0, 0));
     form.ExportToClipboard1Click();
     EXPECT_EQ(shell.clipboardText().toStdString(), "--C2 =  2s!\r\nC2-- = - 2s!\r\n");
 }
@@ -98,7 +100,7 @@ TEST_F(CursorWindowsTest, WithOverrunsIgnoredASpanOverAnOverrunIsExact)
     add(6000, "C2");
     TCursorTimesForm form(cursors, file.engine);
     EXPECT_TRUE(form.ExactFlag(2, 1));
-    EXPECT_EQ(form.Form().TimesGrid->item(1, 2)->foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(form.Cell(2, 1)->foreground().color(), QColor(0, 0, 255));
     form.ExportToClipboard1Click();
     EXPECT_EQ(shell.clipboardText().toStdString(), "C1-C2 =  2s\r\nC2-C1 = - 2s\r\n");
 }
@@ -122,6 +124,51 @@ TEST_F(CursorWindowsTest, ClosingHidesAndTheNextOpeningShowsTheCurrentTimes)
     cursors.Cursor(1).SamplePosition = 4000;
     cursors.ShowCursorTimes();
     EXPECT_EQ(cell(*shown, 2, 1), " 3s");
+}
+
+// The cursors' names stood in plain cells: a screen reader read no header.
+TEST_F(CursorWindowsTest, TheTableReadsTheCursorNamesAsItsHeaders)
+{
+    add(1000, "C1");
+    add(3000, "C2");
+    TCursorTimesForm form(cursors, file.engine);
+    form.show();
+    EXPECT_EQ(accessible_names::namesNotToldApart(form), std::vector<std::string>{});
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form.Form().TimesGrid);
+    QAccessibleTableInterface* table = grid->tableInterface();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rowCount(), 10);
+    EXPECT_EQ(table->columnCount(), 10);
+    QAccessibleInterface* cell = table->cellAt(0, 1);  // the C2 column of the C1 row
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), " 2s");
+    std::vector<std::string> columnHeaders, rowHeaders;
+    for (int i = 0; i < grid->childCount(); ++i) {
+        QAccessibleInterface* child = grid->child(i);
+        if (child->role() == QAccessible::ColumnHeader)
+            columnHeaders.push_back(child->text(QAccessible::Name).toStdString());
+        else if (child->role() == QAccessible::RowHeader)
+            rowHeaders.push_back(child->text(QAccessible::Name).toStdString());
+    }
+    const std::vector<std::string> names = {"C1", "C2", "-", "-", "-", "-", "-", "-", "-", "-"};
+    EXPECT_EQ(columnHeaders, names);
+    EXPECT_EQ(rowHeaders, names);
+}
+
+// The name and the time edit had no name at all.
+TEST_F(CursorWindowsTest, TheDialogTellsEveryControlApart)
+{
+    add(3000, "C1", ctTimeSynchro);
+    TCursorDialog dialog;
+    dialog.SetCursorObject(cursors.Cursor(0));
+    dialog.show();
+    EXPECT_EQ(accessible_names::namesNotToldApart(dialog), std::vector<std::string>{});
+    const auto spoken = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).toStdString();
+    };
+    EXPECT_EQ(spoken(dialog.Form().CursorNameEdit), "Cursor name");
+    EXPECT_EQ(spoken(dialog.Form().UserTimeEdit), "Time");
+    EXPECT_EQ(spoken(dialog.Form().CursorColorShape), "Cursor color");
 }
 
 TEST_F(CursorWindowsTest, TheDialogShowsTheCursorAndTakesWhatWasTypedOnOK)

@@ -1,5 +1,7 @@
 #include "WindowRig.h"
 
+#include "AccessibleNames.h"
+
 #include "DataSource.h"
 #include "OnOffButton.h"
 #include "OpenControlVornRMPrv.h"
@@ -10,6 +12,7 @@
 
 #include "ui_PreviewScreenRM.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -236,6 +239,28 @@ TEST(PreviewScreenWindow, ClosingTheMainWindowClosesTheTimeRelationsWindow) {
     rig.window->close();
     settle();
     EXPECT_EQ(shownWindows(), 0);  // so the program ends
+    rig.stop();
+}
+
+// The channel buttons C and D were read by their group's title (" Display "),
+// Max, Min and Avg told apart only by their caption, the voltages alike.
+TEST(PreviewScreenWindow, EveryControlIsToldApartByAScreenReader) {
+    WindowRig rig;
+    rig.start();
+    TPreviewScreenRM& window = *rig.window;
+    EXPECT_EQ(accessible_names::namesNotToldApart(window), std::vector<std::string>{});
+    Ui::TPreviewScreenRM& f = window.Form();
+    const auto spoken = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).toStdString();
+    };
+    EXPECT_EQ(spoken(f.ChannelButtonC), "Channel C");
+    EXPECT_EQ(spoken(f.ChannelButtonD), "Channel D");
+    EXPECT_EQ(spoken(f.SweepMaximum), "Max: display maximums");
+    EXPECT_EQ(spoken(f.SweepAverage), "Avg: display averages");
+    EXPECT_EQ(spoken(f.SaveFileEdit), "Data file");
+    f.ChannelAbsolute1B->setMainValue(250);
+    EXPECT_TRUE(waitUntil([&] { return spoken(f.ChannelAbsolute1B) == "Cursor 1 voltage channel B: 250mV"; }));
+    EXPECT_EQ(spoken(f.ChannelAVoltage), "Voltage difference channel A: 0mV");
     rig.stop();
 }
 

@@ -3,22 +3,19 @@
 #include "MessageBoxes.h"
 #include "OnOffButton.h"
 #include "ShellSeams.h"
+#include "UncommittedTextMark.h"
 #include "UnitValueLabel.h"
 #include "viewer/ViewerStrings.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPalette>
 #include <QToolButton>
 
 namespace rm::viewer {
 
 namespace {
-
-constexpr QRgb kUncommittedColor = 0x0000FF;  // blue, as a Qt value
 
 // The part of a path after its last "/".
 QString fileNamePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
@@ -26,12 +23,6 @@ QString fileNamePart(const QString& path) { return path.mid(path.lastIndexOf(QLa
 QString folderPart(const QString& path) {
     const auto slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : path.left(slash + 1);
-}
-
-void setTextColor(QLineEdit* edit, const QColor& color) {
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, color);
-    edit->setPalette(palette);
 }
 
 } // namespace
@@ -51,9 +42,12 @@ TOpenControlVornRMPrv::TOpenControlVornRMPrv(QObject* parent)
 void TOpenControlVornRMPrv::SetOpenFileEdit(QLineEdit* edit) {
     if (edit_)
         edit_->removeEventFilter(this);
+    delete editMark_;
     edit_ = edit;
-    if (edit_)
+    if (edit_) {
         edit_->installEventFilter(this);
+        editMark_ = new TUncommittedTextMark(*edit_);
+    }
 }
 
 void TOpenControlVornRMPrv::SetOpenFileBrowse(QToolButton* button) {
@@ -145,7 +139,7 @@ void TOpenControlVornRMPrv::OpenClick() {
 void TOpenControlVornRMPrv::EditEnter() {
     if (!PreviewEngine())
         return;
-    setTextColor(edit_, QApplication::palette().color(QPalette::Text));
+    editMark_->setTaken();
     edit_->setToolTip(edit_->text());
     const QString name = EnsureExtension(edit_->text());
     if (name.contains(QLatin1Char('/'))) {
@@ -183,8 +177,6 @@ bool TOpenControlVornRMPrv::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             EditEnter();
-        else
-            setTextColor(edit_, QColor::fromRgb(kUncommittedColor));
     }
     return TWrapperControlVornRMPrv::eventFilter(watched, event);
 }

@@ -4,11 +4,13 @@
 
 #include <optional>
 
+#include <QPointer>
 #include <QString>
 
 class QLineEdit;
 class QToolButton;
 class TOnOffButtonVorn;
+class TUncommittedTextMark;
 class TUnitValueLabel;
 
 namespace rm::viewer {
@@ -51,6 +53,7 @@ private:
     void target(const QString& name);
 
     QLineEdit* edit_ = nullptr;
+    QPointer<TUncommittedTextMark> editMark_;  // a child of the edit
     QToolButton* browse_ = nullptr;
     TOnOffButtonVorn* open_ = nullptr;
     TUnitValueLabel* size_ = nullptr;

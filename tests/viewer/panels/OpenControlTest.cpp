@@ -109,9 +109,13 @@ TEST_F(OpenControlTest, EnterTargetsTheTypedNameAndShowsItsSize) {
     EXPECT_TRUE(messages.texts().empty());
 }
 
+// Moving through the edit marks nothing; typing marks the name until Enter.
 TEST_F(OpenControlTest, TypingTurnsTheNameBlueUntilEnter) {
     writeFile(folder.file("run1.rmd"), 10);
     const QColor normal = edit.palette().color(QPalette::Text);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Left, Qt::Key_End, Qt::Key_Shift})
+        QTest::keyClick(&edit, key);
+    EXPECT_EQ(edit.palette().color(QPalette::Text), normal);
     QTest::keyClick(&edit, Qt::Key_R);
     EXPECT_EQ(edit.palette().color(QPalette::Text), QColor(0, 0, 255));
     enter("run1.rmd");

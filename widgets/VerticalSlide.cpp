@@ -1,15 +1,13 @@
 #include "VerticalSlide.h"
 
-#include "VerticalSlideAccessible.h"
 #include "WinLine.h"
 #include "WinRectangle.h"
 
-#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
 TVerticalSlideVorn::TVerticalSlideVorn(QWidget* parent) : TGraphicControlVorn(parent) {
-    installVerticalSlideAccessibility();
+    installAccessibleSliders();
     setMouseTracking(true);
 }
 
@@ -29,8 +27,7 @@ void TVerticalSlideVorn::setValue(int value) {
     if (value == value_)
         return;
     value_ = value;
-    QAccessibleValueChangeEvent event(this, value);
-    QAccessible::updateAccessibility(&event);
+    announceSliderValue(this, value);
 }
 
 void TVerticalSlideVorn::setValueRange(int minimum, int maximum) {

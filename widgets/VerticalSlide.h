@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleSlider.h"
 #include "GraphicControl.h"
 
 #include <QColor>
@@ -11,7 +12,7 @@
 // owner moves the bar in answer to the mouse events (y from the top). A
 // screen reader reads the slide as a slider whose value is `Value`, which
 // the owner keeps with the bar (within ValueMinimum..ValueMaximum).
-class TVerticalSlideVorn : public TGraphicControlVorn {
+class TVerticalSlideVorn : public TGraphicControlVorn, public IAccessibleSliderValue {
     Q_OBJECT
     Q_PROPERTY(int BarPosition READ BarPosition WRITE setBarPosition)
     Q_PROPERTY(int BarHeight READ BarHeight WRITE setBarHeight)
@@ -38,6 +39,10 @@ public:
     void setValueRange(int minimum, int maximum);
 
     QSize sizeHint() const override;
+
+    int SliderValue() const override { return value_; }
+    int SliderMinimum() const override { return valueMinimum_; }
+    int SliderMaximum() const override { return valueMaximum_; }
 
 signals:
     // A press and release of the left button inside the control; before

@@ -26,6 +26,7 @@ TViewBarVornPrv::TViewBarVornPrv(int controlGroup, TViewKind viewKind, TColor ha
     : TGraphicControlVorn(parent), controlGroup_(controlGroup), viewKind_(viewKind), handlerColor_(handlerColor)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installAccessibleSliders();
 }
 
 TViewBarVornPrv::~TViewBarVornPrv() { leaveEngine(); }
@@ -178,6 +179,10 @@ void TViewBarVornPrv::ComposeHandle()
         const int w = width(), h = height();
         painter.drawPolygon(QPolygon({QPoint(8, 0), QPoint(8, h), QPoint(0, h / 2)}));
         painter.drawPolygon(QPolygon({QPoint(w - 9, 0), QPoint(w - 9, h), QPoint(w, h / 2)}));
+    }
+    if (handlePosition_ != announcedPosition_) {
+        announcedPosition_ = handlePosition_;
+        announceSliderValue(this, handlePosition_);
     }
     update();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleSlider.h"
 #include "GraphicControl.h"
 #include "PreviewEngine.h"
 
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace rm::viewer {
@@ -29,7 +31,10 @@ enum class TViewKind;
 // The bar is a user-interface listener, so every notification reaches it on
 // the user-interface thread; it reads its view under the data source's view
 // lock while it draws the envelope.
-class TViewBarVornPrv : public TGraphicControlVorn, public IEngineListener {
+//
+// Screen readers read the bar as a slider whose value is the handle's
+// position in the trough.
+class TViewBarVornPrv : public TGraphicControlVorn, public IEngineListener, public IAccessibleSliderValue {
     Q_OBJECT
 
 public:
@@ -65,6 +70,10 @@ public:
     bool Dragging() const { return dragging_; }
 
     void EngineNotify(int code, int senderGroup) override;
+
+    int SliderValue() const override { return handlePosition_; }
+    int SliderMinimum() const override { return kEndZone; }
+    int SliderMaximum() const override { return std::max(kEndZone, width() - handleWidth_ - kEndZone); }
 
     // Draws the picture anew (background, envelope, marks, handle) and asks
     // for a repaint. Nothing while no engine is linked.
@@ -139,6 +148,7 @@ private:
     QImage picture_;     // background_ with the handle XOR-composed
     int handleWidth_ = 0;
     int handlePosition_ = kEndZone;
+    int announcedPosition_ = kEndZone;  // the position screen readers were last told
     int pureBarWidth_ = kEndZone;
     double verticalScale_ = 0;
     bool viewReady_ = false;

@@ -1,5 +1,6 @@
 #include "NavigationRig.h"
 
+#include <QAccessible>
 #include <QDialog>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,14 @@ TEST(ViewBars, HandleIsKeptInTheTrough) {
     EXPECT_EQ(bar.HandlePosition(), 220 - 40 - 10);
     bar.SetHandlePosition(-1000);
     EXPECT_EQ(bar.HandlePosition(), 10);
+
+    // A screen reader reads the bar as a slider standing where its handle does.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_EQ(accessible->role(), QAccessible::Slider);
+    bar.SetHandlePosition(55);
+    EXPECT_EQ(accessible->valueInterface()->currentValue().toInt(), 55);
+    EXPECT_EQ(accessible->valueInterface()->minimumValue().toInt(), 10);
+    EXPECT_EQ(accessible->valueInterface()->maximumValue().toInt(), 220 - 40 - 10);
 }
 
 // --- clicks, pages and auto-repeat -------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "PrintDialogSeam.h"
 #include "PrintManagerApi.h"
 #include "SharedLibrary.h"
+#include "TempFolder.h"
 #include "printmgr/PrintManagerStrings.h"
 
 #include <QGuiApplication>
@@ -185,19 +186,12 @@ protected:
     PrintLibraryTest()
     {
         app();
-        original_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "printmgr-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        std::filesystem::current_path(folder_);
         recorder = &recorder_;
         dialog_.emplace();
     }
     ~PrintLibraryTest() override
     {
         recorder = nullptr;
-        std::filesystem::current_path(original_);
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
     }
 
     // One print as the viewer runs it: load, describe, print, unload.
@@ -267,8 +261,9 @@ protected:
     Recorder recorder_;
     std::optional<rm::ScriptedPrintDialog> dialog_;
     uint8_t printed_ = 0;
-    std::filesystem::path original_;
-    std::filesystem::path folder_;
+    TempCurrentFolder current_;
+    const std::filesystem::path original_ = current_.previous();  // the program folder
+    const std::filesystem::path folder_ = current_.path();
 };
 
 TEST_F(PrintLibraryTest, FirstPrintAsksForTheDefaultLayoutThenDrawsAndStoresIt)

@@ -4,6 +4,7 @@
 #include "DisplayOffLabel.h"
 #include "FlowManagerVornRM.h"
 #include "LiveDisplay.h"
+#include "ServeUntil.h"
 #include "StatusLamp.h"
 #include "UiCall.h"
 #include "VirtualDriverVornRM.h"
@@ -31,15 +32,6 @@ inline QCoreApplication& testApplication() {
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return app;
-}
-
-// Serves the worker threads' calls until `done` or the time limit; true when done.
-inline bool serveUntil(const std::function<bool()>& done,
-                       std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    rm::UiCall::waitServing([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    QCoreApplication::processEvents();
-    return done();
 }
 
 // A live display that keeps every word it is fed.

@@ -77,7 +77,7 @@ public:
     }
 
     bool waitForView(int before) {
-        const bool done = waitUntil([&] { return views.count > before && engine.NewDataReady; });
+        const bool done = processEventsUntil([&] { return views.count > before && engine.NewDataReady; });
         settle();
         return done;
     }

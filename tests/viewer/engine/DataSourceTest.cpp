@@ -146,7 +146,7 @@ protected:
     }
 
     ScriptedMessages messages;
-    test::TempDir dir;
+    TempFolder dir;
     TPreviewEnginePelkRM engine;
     TMainBufferComponentVornPrv buffer{engine};
     TLargeFileWrapper file;
@@ -654,7 +654,7 @@ TEST_F(DataSourceTest, OpeningAnotherFileAbandonsTheRunningBuild) {
 
 TEST(DataSourceLifetime, ADataSourceDestroyedDuringABuildStopsItFirst) {
     ScriptedMessages messages;
-    test::TempDir dir;
+    TempFolder dir;
     RollModeStream s;
     s.Samples(20'000'000);
     test::writeWords(dir.file("big.rmd"), s.Words());

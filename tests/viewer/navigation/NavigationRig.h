@@ -2,6 +2,7 @@
 
 #include "BufferBarVornPrv.h"
 #include "DataSource.h"
+#include "EventWaits.h"
 #include "IndexFileWrapper.h"
 #include "LargeFileWrapper.h"
 #include "MainBuffer.h"
@@ -90,23 +91,6 @@ inline void sendMouse(QWidget& widget, QEvent::Type type, int x, int y = 10) {
 inline void click(QWidget& widget, int x) {
     sendMouse(widget, QEvent::MouseButtonPress, x);
     sendMouse(widget, QEvent::MouseButtonRelease, x);
-}
-
-// Processes events until `done` holds or `ms` milliseconds have passed.
-inline bool processEventsUntilMs(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-// Processes events for about `ms` milliseconds.
-inline void spin(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // The viewer's data engine on a generated recording, with the two view bars

@@ -85,9 +85,9 @@ protected:
     // Until the views an action asked for are in and the bus is quiet.
     void settle(int requestsBefore, int normalViewsBefore) {
         if (requests.count() > requestsBefore) {
-            ASSERT_TRUE(processEventsUntilMs([&] { return rig.log.of(enNormalViewReady) > normalViewsBefore; }, 20000));
+            ASSERT_TRUE(processEventsUntil([&] { return rig.log.of(enNormalViewReady) > normalViewsBefore; }, 20000));
         }
-        ASSERT_TRUE(processEventsUntilMs(
+        ASSERT_TRUE(processEventsUntil(
             [&] { return rig.source.WorkerIdle() && rig.log.quietFor() > std::chrono::milliseconds(20); }, 20000));
         QApplication::processEvents();
     }
@@ -167,7 +167,7 @@ TEST_F(ScreenFollowsEngine, ThroughAThousandRandomUserActions) {
             return;
         if (step % 100 == 99) {
             const int jobs = rig.progress.jobs(), rebuilt = requests.rebuilt(), asked = requests.count();
-            spin(200);
+            ::settle(200);
             ASSERT_EQ(rig.progress.jobs(), jobs);
             ASSERT_EQ(requests.rebuilt(), rebuilt);
             ASSERT_EQ(requests.count(), asked);

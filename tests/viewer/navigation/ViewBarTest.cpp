@@ -277,6 +277,7 @@ TEST(ViewBars, BufferBarDragMovesTheScreenOnEveryMove) {
     NavigationRig rig(kLongFile);
     rig.open();
     const int grip = rig.buffer.HandlePosition() + 1;
+    const int views = rig.log.of(enNormalViewReady);
     sendMouse(rig.buffer, QEvent::MouseButtonPress, grip);
     ASSERT_TRUE(rig.buffer.Dragging());
     sendMouse(rig.buffer, QEvent::MouseMove, grip + 100);
@@ -285,7 +286,10 @@ TEST(ViewBars, BufferBarDragMovesTheScreenOnEveryMove) {
     sendMouse(rig.buffer, QEvent::MouseMove, grip + 200);
     EXPECT_EQ(rig.log.of(enScreenMoved), 2);
     EXPECT_EQ(rig.engine.ScreenPosition(), roundHalfEvenOf(200.0 * 0x80000 / 800));
-    settle(300);  // views arriving meanwhile leave the handle under the mouse
+    // The views the moves asked for arrive while the handle is held; they
+    // leave it under the mouse.
+    ASSERT_TRUE(processEventsUntil([&] { return rig.log.of(enNormalViewReady) > views && rig.source.WorkerIdle(); }));
+    QApplication::processEvents();
     EXPECT_EQ(rig.buffer.HandlePosition(), 210);
     sendMouse(rig.buffer, QEvent::MouseMove, -300);  // left of the trough
     EXPECT_EQ(rig.buffer.HandlePosition(), 10);

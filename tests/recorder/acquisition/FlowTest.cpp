@@ -256,11 +256,11 @@ TEST_F(DeviceFlowTest, EndingTheProgramInARecoveryDialogLetsNoDemoSamplesIntoThe
     ASSERT_TRUE(serveUntil([&] { return rig->driver.TerminateApplication(); }));
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Device not present. Retry?"});
     EXPECT_EQ(rig->terminateRequests, 1);
-    serveUntil([] { return false; }, 200ms);
+    // The measurement is closed in the file, after the device's last sample.
+    ASSERT_TRUE(serveUntil([&] { return lastBlockIs(rig->ekg, {0, 4, 1, 0}); }));
     const StreamSummary stream = summarise(rig->ekg.words());
     for (uint16_t word : stream.samples)
         ASSERT_EQ(word, 0x8181);
-    EXPECT_EQ(stream.blocks.back(), (Words{0, 4, 1, 0}));  // the measurement is closed in the file
 }
 
 // The device comes back: the fresh driver hears code 32 again once every

@@ -13,11 +13,12 @@
 #include "WidgetTestApp.h"
 #include "WinColor.h"
 
-#include <QElapsedTimer>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -50,6 +51,13 @@ public:
         const auto it = lastSender_.find(code);
         return it == lastSender_.end() ? -1 : it->second;
     }
+    int total() const {
+        std::lock_guard lock(m_);
+        int n = 0;
+        for (const auto& [code, count] : count_)
+            n += count;
+        return n;
+    }
     std::chrono::steady_clock::duration quietFor() const {
         std::lock_guard lock(m_);
         return std::chrono::steady_clock::now() - last_;
@@ -61,6 +69,25 @@ private:
     std::map<int, int> count_;
     std::map<int, int> lastSender_;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+// Counts the broadcasts that reached the user-interface thread. Registered
+// after the bars: when it has heard as many as were sent, the bars have
+// taken every one.
+class DeliveredCount : public IEngineListener {
+public:
+    explicit DeliveredCount(TPreviewEnginePelkRM& engine) : engine_(engine) {}
+    void listen() { engine_.RegisterListener(kGroupAll, this, TListenerThread::UserInterface); }
+    void EngineNotify(int code, int) override {
+        if (code == enShutdown)
+            engine_.UnregisterListener(kGroupAll, this);
+        ++count_;
+    }
+    int count() const { return count_; }
+
+private:
+    TPreviewEnginePelkRM& engine_;
+    std::atomic<int> count_{0};
 };
 
 // The progress texts of the view jobs: each "Creating ..." is a job that ran.
@@ -118,6 +145,7 @@ public:
         timeBar.SetDataModule(&source);
         timeBar.SetPreviewEngine(&engine);
         timeBar.show();
+        delivered.listen();
         engine.Startup();
         engine.MainScreenWidth = kScreenPoints;
         engine.SetActualPointsCount(kScreenPoints);
@@ -137,20 +165,15 @@ public:
         engine.Notify(enRedraw, kGroupOpenPanel);
         settle(1);
     }
-    // Waits until `views` more normal views were announced and nothing has
-    // been broadcast for a while.
+    // Waits until `views` more normal views were announced and all is at
+    // rest: the worker has no job and the bars have taken every broadcast
+    // (what they do with one may ask for more views).
     void settle(int views = 1) {
         const int wanted = normalViews + views;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            if (log.of(enNormalViewReady) >= wanted && log.quietFor() > std::chrono::milliseconds(150))
-                break;
-        }
-        QApplication::processEvents();
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return log.of(enNormalViewReady) >= wanted && source.WorkerIdle() && delivered.count() == log.total(); },
+            30000));
         normalViews = log.of(enNormalViewReady);
-        ASSERT_GE(normalViews, wanted);
     }
 
     QApplication& app = widgetTestApp();  // before any widget
@@ -165,6 +188,7 @@ public:
     ProgressLog progress;
     TDataSourcePelkRMPrv source{engine, mainBuffer, file, index, &progress};
     BusLog log{engine};
+    DeliveredCount delivered{engine};
     QTimer quickTimer, bufferTimer;
     TQuickBarVornPrv quick;
     TBufferBarVornPrv buffer;

@@ -51,13 +51,6 @@ public:
         const auto it = lastSender_.find(code);
         return it == lastSender_.end() ? -1 : it->second;
     }
-    int total() const {
-        std::lock_guard lock(m_);
-        int n = 0;
-        for (const auto& [code, count] : count_)
-            n += count;
-        return n;
-    }
     std::chrono::steady_clock::duration quietFor() const {
         std::lock_guard lock(m_);
         return std::chrono::steady_clock::now() - last_;
@@ -71,23 +64,36 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-// Counts the broadcasts that reached the user-interface thread. Registered
-// after the bars: when it has heard as many as were sent, the bars have
-// taken every one.
-class DeliveredCount : public IEngineListener {
+// Counts the broadcasts sent from listen() on and those that reached the
+// user-interface thread. Listening after the window components: once it has
+// taken as many as were sent, they have taken every one.
+class DeliveredCount {
 public:
-    explicit DeliveredCount(TPreviewEnginePelkRM& engine) : engine_(engine) {}
-    void listen() { engine_.RegisterListener(kGroupAll, this, TListenerThread::UserInterface); }
-    void EngineNotify(int code, int) override {
-        if (code == enShutdown)
-            engine_.UnregisterListener(kGroupAll, this);
-        ++count_;
+    explicit DeliveredCount(TPreviewEnginePelkRM& engine) : sent_(engine), taken_(engine) {}
+    void listen() {
+        sent_.listen(TListenerThread::Sender);
+        taken_.listen(TListenerThread::UserInterface);
     }
-    int count() const { return count_; }
+    bool allTaken() const { return taken_.count() == sent_.count(); }
 
 private:
-    TPreviewEnginePelkRM& engine_;
-    std::atomic<int> count_{0};
+    class Counter : public IEngineListener {
+    public:
+        explicit Counter(TPreviewEnginePelkRM& engine) : engine_(engine) {}
+        ~Counter() { engine_.UnregisterListener(kGroupAll, this); }
+        void listen(TListenerThread thread) { engine_.RegisterListener(kGroupAll, this, thread); }
+        void EngineNotify(int code, int) override {
+            if (code == enShutdown)
+                engine_.UnregisterListener(kGroupAll, this);
+            ++count_;
+        }
+        int count() const { return count_; }
+
+    private:
+        TPreviewEnginePelkRM& engine_;
+        std::atomic<int> count_{0};
+    };
+    Counter sent_, taken_;
 };
 
 // The progress texts of the view jobs: each "Creating ..." is a job that ran.
@@ -171,7 +177,7 @@ public:
     void settle(int views = 1) {
         const int wanted = normalViews + views;
         ASSERT_TRUE(processEventsUntil(
-            [&] { return log.of(enNormalViewReady) >= wanted && source.WorkerIdle() && delivered.count() == log.total(); },
+            [&] { return log.of(enNormalViewReady) >= wanted && source.WorkerIdle() && delivered.allTaken(); },
             30000));
         normalViews = log.of(enNormalViewReady);
     }

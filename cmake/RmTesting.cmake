@@ -18,8 +18,9 @@ endif()
 add_custom_target(rm_all_tests)
 
 # rm_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT <s>] [LABELS <labels...>])
-# One GoogleTest program; every test case becomes a CTest with a time limit
-# and runs with the off-screen Qt platform.
+# One GoogleTest program, linked with the tests' support library
+# (tests/support); every test case becomes a CTest with a time limit and runs
+# with the off-screen Qt platform.
 function(rm_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -30,7 +31,7 @@ function(rm_add_test name)
     list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/SanitizerOptions.cpp)
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} rm_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RM_OUTPUT_DIR})
   add_dependencies(rm_all_tests ${name})
   set(labels "")
@@ -62,7 +63,7 @@ function(rm_add_tsan_test name)
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/TsanQtSuppressions.cpp)
   target_compile_options(${name} PRIVATE -fsanitize=thread -g -O1)
   target_link_options(${name} PRIVATE -fsanitize=thread)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} rm_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RM_OUTPUT_DIR})
   add_dependencies(rm_all_tests ${name})
   gtest_discover_tests(${name}

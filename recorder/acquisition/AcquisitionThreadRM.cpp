@@ -149,8 +149,6 @@ bool TAcquisitionThreadRM::acquiring() const {
 
 void TAcquisitionThreadRM::readBlock() {
     uint16_t* room = ring_.GetWritePointer();
-    if (!room)
-        return;
     const uint8_t status = driver_.ReadData(room, wordCount_);
     scope_.SetDataAcquisitionStatus(status);
     ring_.CommitWrite(wordCount_);
@@ -173,8 +171,6 @@ void TAcquisitionThreadRM::readBlock() {
 void TAcquisitionThreadRM::moveSettingsLogToRing() {
     PushSettings();
     uint16_t* room = ring_.GetWritePointer();
-    if (!room)
-        return;
     driver_.TakeSettingsLog(room, wordCount_);
     ring_.CommitWrite(wordCount_);
     if (driver_.SetBackRequested()) {

@@ -25,18 +25,9 @@ void TDataSourceModuleVornRM::Reset() {
         std::lock_guard lock(ringLock_);
         readIndex_ = writeIndex_ = readableCount_ = wrappedCount_ = 0;
         wrapped_ = false;
-        stopRequested_ = false;
     }
     spaceAvailableEvent_.set();
     std::fill_n(ring_.begin(), 0x40000, uint16_t{0xA5A5});
-}
-
-void TDataSourceModuleVornRM::RequestStop() {
-    {
-        std::lock_guard lock(ringLock_);
-        stopRequested_ = true;
-    }
-    spaceAvailableEvent_.set();
 }
 
 bool TDataSourceModuleVornRM::hasRoomLocked() const {
@@ -53,8 +44,6 @@ uint16_t* TDataSourceModuleVornRM::GetWritePointer() {
     for (;;) {
         {
             std::lock_guard lock(ringLock_);
-            if (stopRequested_)
-                return nullptr;
             if (hasRoomLocked())
                 return ring_.data() + writeIndex_;
         }

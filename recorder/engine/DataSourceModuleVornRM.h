@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AutoResetEvent.h"
+#include "ScopeNotify.h"
 
 #include <array>
 #include <chrono>
@@ -35,15 +36,12 @@ public:
     void SetControlGroup(int group) { controlGroup_ = group; }
     void Detach();
 
-    // Empties the ring and clears a stop request. Before the threads start.
+    // Empties the ring. Before the threads start.
     void Reset();
-    // Wakes a writer waiting for room; GetWritePointer gives no pointer from
-    // now until the next Reset.
-    void RequestStop();
 
     // Writer: waits without limit until kMaxChunkWords of contiguous room are
-    // free at the write position and returns it; nullptr once a stop was
-    // requested.
+    // free at the write position and returns it. The reader runs until the
+    // writer has ended, so the wait ends.
     uint16_t* GetWritePointer();
     void CommitWrite(int32_t count);
 
@@ -57,7 +55,7 @@ private:
     bool hasRoomLocked() const;
 
     TVirtualScopeVornRM* virtualScope_ = nullptr;
-    int controlGroup_ = 16;
+    int controlGroup_ = ScopeGroup::DataSource;
 
     std::mutex ringLock_;
     int32_t readIndex_ = 0;
@@ -65,7 +63,6 @@ private:
     int32_t readableCount_ = 0;
     bool wrapped_ = false;
     int32_t wrappedCount_ = 0;
-    bool stopRequested_ = false;
     rm::AutoResetEvent spaceAvailableEvent_;
     rm::AutoResetEvent dataAvailableEvent_;
 

@@ -2,6 +2,7 @@
 // link the simulated instrument: the driver must find it on its own.
 #include "ProgramFolder.h"
 #include "QuorvRMDrv.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,8 @@ TEST(DriverLibrary, UnloadingGivesAFreshDriverAndReleasesTheUsbLibrary) {
 }
 
 TEST(DriverLibrary, UsbLibraryMissingBesideTheDriver) {
-    char pattern[] = "/tmp/qrvdrvXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path folder = pattern;
+    const TempFolder temp;
+    const fs::path folder = temp.path();
     fs::copy_file(driverPath(), folder / "libquorvrmdrv.so");
     {
         Exports drv((folder / "libquorvrmdrv.so").string());
@@ -93,5 +93,4 @@ TEST(DriverLibrary, UsbLibraryMissingBesideTheDriver) {
         EXPECT_EQ(drv.call(DeviceDriverVersion), kDriverNotReady);
         dlclose(drv.handle);
     }
-    fs::remove_all(folder);
 }

@@ -1,4 +1,5 @@
 #include "ExclusiveFile.h"
+#include "FolderTest.h"
 #include "ProgramFolder.h"
 #include "SharedLibrary.h"
 
@@ -18,19 +19,7 @@
 
 namespace {
 
-class ExclusiveFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("rm_platform_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string path(const char* name) const { return (dir_ / name).string(); }
-
-    std::filesystem::path dir_;
-};
+class ExclusiveFileTest : public FolderTest {};
 
 TEST_F(ExclusiveFileTest, SecondHolderGetsSharingViolationAndNothingIsTruncated) {
     const auto file = path("held.rmd");
@@ -147,7 +136,7 @@ TEST_F(ExclusiveFileTest, KnowsTheOpenFileUnderEveryNameOfIt) {
     std::filesystem::create_hard_link(file, path("data.ind"));
     std::filesystem::create_symlink(file, path("link.rmd"));
     EXPECT_TRUE(f.isFile(file));
-    EXPECT_TRUE(f.isFile((dir_ / "." / "data.rmd").string()));
+    EXPECT_TRUE(f.isFile(TempFolder::path() + "/./data.rmd"));
     EXPECT_TRUE(f.isFile(path("data.ind")));
     EXPECT_TRUE(f.isFile(path("link.rmd")));
     EXPECT_FALSE(f.isFile(path("other.rmd")));

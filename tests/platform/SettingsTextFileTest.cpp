@@ -26,7 +26,7 @@ protected:
         return out;
     }
     size_t filesInFolder() const {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(TempFolder::path()), {}));
     }
 };
 

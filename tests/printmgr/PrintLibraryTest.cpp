@@ -4,6 +4,7 @@
 #include "PrintManagerApi.h"
 #include "PrivateCupsServer.h"
 #include "SharedLibrary.h"
+#include "TempFolder.h"
 #include "printmgr/PrintManagerStrings.h"
 
 #include <QGuiApplication>
@@ -133,10 +134,6 @@ protected:
     PrintLibraryTest()
     {
         app();
-        original_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "printmgr-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        std::filesystem::current_path(folder_);
         noPrinters_.emplace((folder_ / "no-cups.sock").string());
         recorder = &recorder_;
         dialog_.emplace();
@@ -144,9 +141,6 @@ protected:
     ~PrintLibraryTest() override
     {
         recorder = nullptr;
-        std::filesystem::current_path(original_);
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
     }
 
     // One print as the viewer runs it: load, describe, print, unload.
@@ -216,8 +210,9 @@ protected:
     Recorder recorder_;
     std::optional<rm::ScriptedPrintDialog> dialog_;
     uint8_t printed_ = 0;
-    std::filesystem::path original_;
-    std::filesystem::path folder_;
+    TempCurrentFolder current_;
+    const std::filesystem::path original_ = current_.previous();  // the program folder
+    const std::filesystem::path folder_ = current_.path();
     std::optional<CupsServerScope> noPrinters_;  // a server that is not there
 };
 

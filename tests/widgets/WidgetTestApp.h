@@ -1,7 +1,8 @@
 #pragma once
 
+#include "EventWaits.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
 #include <QStyle>
@@ -9,8 +10,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 // The application every widget test runs in (off-screen platform). It lives
 // until the process ends: the test library's input devices outlive any
@@ -28,15 +27,6 @@ class WidgetTest : public ::testing::Test {
 protected:
     WidgetTest() { widgetTestApp(); }
 };
-
-// Processes events until `done` holds or a second has passed.
-inline bool processEventsUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 1000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // What the widget shows, as plain RGB pixels.
 inline QImage rendered(QWidget& widget) {

@@ -1,8 +1,11 @@
 #include "AcquisitionThreadRM.h"
+#include "EventWaits.h"
 #include "FakeDriver.h"
 #include "MessageBoxes.h"
 #include "ProcessingThreadRM.h"
 #include "RecorderRig.h"
+
+#include <QEvent>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,28 @@ TEST_F(DemoFlowTest, ShutdownStopsTheThreadsAndLeavesTheBus) {
     EXPECT_EQ(rig->scope.Listeners().ListenerCount(), 0);
 }
 
+// Holds back the calls worker threads post onto this thread (the wake-ups
+// the event loop would serve them by) and counts them: a held call waits
+// until this thread serves the calls itself, as it does while it stops a
+// thread.
+class HeldUiCalls : public QObject {
+public:
+    HeldUiCalls() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldUiCalls() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != QCoreApplication::instance() || event->type() != QEvent::MetaCall)
+            return false;
+        ++count_;
+        return true;
+    }
+
+private:
+    int count_ = 0;
+};
+
 // The stand-in driver library: what reaches the device.
 class DeviceFlowTest : public ::testing::Test {
 protected:
@@ -231,11 +256,11 @@ TEST_F(DeviceFlowTest, EndingTheProgramInARecoveryDialogLetsNoDemoSamplesIntoThe
     ASSERT_TRUE(serveUntil([&] { return rig->driver.TerminateApplication(); }));
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Device not present. Retry?"});
     EXPECT_EQ(rig->terminateRequests, 1);
-    serveUntil([] { return false; }, 200ms);
+    // The measurement is closed in the file, after the device's last sample.
+    ASSERT_TRUE(serveUntil([&] { return lastBlockIs(rig->ekg, {0, 4, 1, 0}); }));
     const StreamSummary stream = summarise(rig->ekg.words());
     for (uint16_t word : stream.samples)
         ASSERT_EQ(word, 0x8181);
-    EXPECT_EQ(stream.blocks.back(), (Words{0, 4, 1, 0}));  // the measurement is closed in the file
 }
 
 // The device comes back: the fresh driver hears code 32 again once every
@@ -394,9 +419,11 @@ TEST_F(DeviceFlowTest, ShutdownDuringARecoveryRunsNoRecoveryStep) {
     fake.state().initResults[1] = InitDeviceNotPresent;
     fake.state().initResultCount = 2;
     rig->scope.Startup();
+    HeldUiCalls held;
     std::atomic_ref<uint8_t>(*fake.state().usbFailed).store(1);  // as the driver library does
-    std::this_thread::sleep_for(100ms);  // the thread now waits for its first step
-    rig->shutdown();  // returns although the thread may be waiting on this thread
+    // The thread has asked for its first step and waits for this thread.
+    ASSERT_TRUE(processEventsUntil([&] { return held.count() == 1; }));
+    rig->shutdown();  // returns although the thread is waiting on this thread
     EXPECT_FALSE(rig->driver.LibraryLoaded());
     EXPECT_EQ(fake.state().initCalls, 1);
     EXPECT_TRUE(messages.texts().empty());

@@ -4,6 +4,7 @@
 #include "DisplayOffLabel.h"
 #include "FlowManagerVornRM.h"
 #include "LiveDisplay.h"
+#include "ServeUntil.h"
 #include "StatusLamp.h"
 #include "UiCall.h"
 #include "VirtualDriverVornRM.h"
@@ -31,15 +32,6 @@ inline QCoreApplication& testApplication() {
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return app;
-}
-
-// Serves the worker threads' calls until `done` or the time limit; true when done.
-inline bool serveUntil(const std::function<bool()>& done,
-                       std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    rm::UiCall::waitServing([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    QCoreApplication::processEvents();
-    return done();
 }
 
 // A live display that keeps every word it is fed.
@@ -135,19 +127,12 @@ struct RecorderRig {
     // Every word the processing thread has taken so far is in the display.
     bool displayHasWords() const { return roll.blocks() + ekg.blocks() > 0; }
 
-    // Serves until the blocks of the start-up have passed the displays: words
-    // have come and then none for 50 ms (giving up on quiet after a second),
-    // so that saving switched on afterwards starts with the next measurement.
+    // Serves until the blocks of the start-up have passed the displays, so
+    // that saving switched on afterwards starts with the next measurement:
+    // the acquisition thread has taken the change and the processing thread
+    // has handed its blocks on (they enter the ring in one piece).
     bool startUpBlocksPassed() {
-        if (!serveUntil([&] { return displayHasWords(); }))
-            return false;
-        for (int quiet = 0, seen = -1, round = 0; quiet < 5 && round < 100; ++round) {
-            const int now = roll.blocks() + ekg.blocks();
-            quiet = now == seen ? quiet + 1 : 0;
-            seen = now;
-            serveUntil([] { return false; }, std::chrono::milliseconds(10));
-        }
-        return true;
+        return serveUntil([&] { return !flow.ScopeSettingsDirty() && displayHasWords(); });
     }
 
     RecordingDisplay roll;

@@ -135,19 +135,6 @@ TEST_F(RingBufferTest, WriterWaitsForRoomForAWholeChunkWithoutOverwritingUnreadW
     EXPECT_NE(writer.get(), nullptr);
 }
 
-TEST_F(RingBufferTest, StopRequestWakesAWaitingWriter) {
-    for (int i = 0; i < 15; ++i)
-        write(Ring::kMaxChunkWords);
-    auto writer = std::async(std::launch::async, [this] { return ring->GetWritePointer(); });
-    EXPECT_EQ(writer.wait_for(50ms), std::future_status::timeout);
-    ring->RequestStop();
-    ASSERT_EQ(writer.wait_for(5s), std::future_status::ready);
-    EXPECT_EQ(writer.get(), nullptr);
-
-    ring->Reset();  // the next run writes again
-    EXPECT_NE(ring->GetWritePointer(), nullptr);
-}
-
 TEST(RingBufferBus, LeavesTheScopeOnShutdownOnly) {
     TVirtualScopeVornRM scope;
     auto ring = std::make_unique<Ring>();

@@ -28,9 +28,6 @@ const std::string kHeader =
 // The folder a test runs in: the component's file names are relative.
 class SettingsTest : public ::testing::Test {
 protected:
-    SettingsTest() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder_.file("")); }
-    ~SettingsTest() override { std::filesystem::current_path(previous_); }
-
     static std::vector<std::string> linesOf(const std::string& bytes) {
         std::vector<std::string> lines;
         size_t start = 0;
@@ -45,8 +42,7 @@ protected:
     }
 
     rm::ScriptedMessages messages_;
-    TempFolder folder_;
-    std::filesystem::path previous_;
+    TempCurrentFolder folder_;
     TVirtualScopeVornRM scope_;
     TSettingsVornRM settings_;
 };

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "EventWaits.h"
 #include "MainForm.h"
 #include "MessageBoxes.h"
 #include "ShellSeams.h"
+#include "TempFolder.h"
 #include "ui_MainForm.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,15 +29,6 @@ inline QApplication& windowTestApp() {
     return *app;
 }
 
-// Processes events until `done` holds or `limitMs` has passed.
-inline bool processEventsUntil(const std::function<bool()>& done, int limitMs = 2000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 // A fresh current folder for one test (settings files land there), with an
 // empty "nodriver" folder the driver component is pointed at, so the
 // recorder runs in demo mode. Message boxes and the shell are scripted.
@@ -46,22 +36,13 @@ class WindowTest : public ::testing::Test {
 protected:
     WindowTest() {
         windowTestApp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "rmwindow-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        std::filesystem::create_directory(folder_ / "nodriver");
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(QString::fromStdString(folder_.string()));
+        std::filesystem::create_directory(noDriverFolder());
         messages.setDefaultAnswer(rm::MsgResult::Yes);  // "Continue?" in demo mode
     }
-    ~WindowTest() override {
-        form.reset();
-        QDir::setCurrent(previous_);
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
-    }
+    ~WindowTest() override { form.reset(); }
 
-    std::string noDriverFolder() const { return (folder_ / "nodriver").string(); }
-    std::string file(const std::string& name) const { return (folder_ / name).string(); }
+    std::string noDriverFolder() const { return folder_.file("nodriver"); }
+    std::string file(const std::string& name) const { return folder_.file(name); }
 
     // A window whose driver finds no library (demo mode), started.
     TMainForm& startedDemoWindow() {
@@ -81,12 +62,12 @@ protected:
         });
     }
 
+private:
+    TempCurrentFolder folder_;  // the first to come and the last to go
+
+protected:
     rm::ScriptedMessages messages;
     rm::ScriptedShell shell;
     std::unique_ptr<TMainForm> form;
     std::vector<std::pair<TScopeNotifyCode, int>> notices;
-
-private:
-    std::filesystem::path folder_;
-    QString previous_;
 };

@@ -15,7 +15,9 @@
 
 namespace rm::viewer::test {
 
-// Counts the normal views the data source announces.
+// Counts the normal views the data source announces; registered on the
+// user-interface thread after the display, it counts a view once the display
+// has taken it.
 struct NormalViewCounter : IEngineListener {
     void EngineNotify(int code, int) override {
         if (code == enNormalViewReady)
@@ -34,7 +36,7 @@ public:
         display.resize(width, height);
         display.SetDataModule(&source);
         display.SetPreviewEngine(&engine);
-        engine.RegisterListener(kGroupAll, &views);
+        engine.RegisterListener(kGroupAll, &views, TListenerThread::UserInterface);
         engine.Startup();
         resize(width, height);
     }
@@ -77,9 +79,7 @@ public:
     }
 
     bool waitForView(int before) {
-        const bool done = waitUntil([&] { return views.count > before && engine.NewDataReady; });
-        settle();
-        return done;
+        return processEventsUntil([&] { return views.count > before && engine.NewDataReady; });
     }
 
     QApplication& app = widgetTestApp();  // before any widget

@@ -2,6 +2,8 @@
 // announcing them, and the user-interface thread resizes and redraws.
 #include "DisplayRig.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -46,7 +48,7 @@ TEST(DisplayThreads, NormalViewsArrivingDuringResizesAndRedrawsAreReadWhole) {
     }
     stop = true;
     announcer.join();
-    settle(100);
+    EXPECT_TRUE(processEventsUntil([&] { return handled.count >= announced; }));  // the queued ones reached the display
     rig.engine.UnregisterListener(kGroupAll, &handled);
     EXPECT_GT(handled.count, rounds);  // the display drew while the views changed
     EXPECT_EQ(rig.display.Picture().size(), rig.display.size());

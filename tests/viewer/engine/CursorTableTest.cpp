@@ -89,7 +89,7 @@ TEST_F(CursorTableTest, ACursorIsNearWithinFivePoints) {
 }
 
 TEST_F(CursorTableTest, TimeDifferencesComeFromTheIndex) {
-    test::TempDir dir;
+    TempFolder dir;
     RollModeStream s;
     s.SamplesPerSecond(1000);
     s.Samples(4000);

@@ -1,4 +1,5 @@
 #include "DataSource.h"
+#include "EventWaits.h"
 #include "ExclusiveFile.h"
 #include "IndexedTestFile.h"
 #include "IndexFileWrapper.h"
@@ -56,13 +57,10 @@ struct Progress : IProgressDisplay {
 
 // Waits until the last progress text is `text`.
 bool waitForText(Progress& progress, const std::string& text) {
-    for (int i = 0; i < 5000; ++i) {
+    return pollUntil([&] {
         const auto texts = progress.all();
-        if (!texts.empty() && texts.back() == text)
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
+        return !texts.empty() && texts.back() == text;
+    });
 }
 
 // Counts the views the data source announces, and where the engine had the
@@ -127,9 +125,11 @@ protected:
         ASSERT_TRUE(heard.waitFor(enNormalViewReady, before + 1));
         waitIdle();
     }
+    bool waitForIdleWorker() {
+        return pollUntil([this] { return source.WorkerIdle(); });
+    }
     void waitIdle() {
-        for (int i = 0; i < 2000 && progress.all().back().rfind("Ready", 0) != 0; ++i)
-            std::this_thread::sleep_for(1ms);
+        EXPECT_TRUE(pollUntil([this] { return progress.all().back().rfind("Ready", 0) == 0; }));
     }
     // Channel A maxima of the normal view (one point per screen column, at
     // most 8192) against the samples from `start`.
@@ -146,7 +146,7 @@ protected:
     }
 
     ScriptedMessages messages;
-    test::TempDir dir;
+    TempFolder dir;
     TPreviewEnginePelkRM engine;
     TMainBufferComponentVornPrv buffer{engine};
     TLargeFileWrapper file;
@@ -633,7 +633,8 @@ TEST_F(DataSourceTest, ABuildThatEndsAsAnotherFileOpensStartsNoViewsForIt) {
     EXPECT_EQ(progress.all().front(), "Creating index file");
     progress.holdAt({});
     target(dir.file("second.rmd"));
-    std::this_thread::sleep_for(100ms);
+    // Views the build had queued would run before the worker is idle.
+    ASSERT_TRUE(waitForIdleWorker());
     EXPECT_EQ(heard.of(enQuickViewReady), 0);
     EXPECT_EQ(heard.of(enNormalViewReady), 0);
     EXPECT_FALSE(engine.NewFileOpened);
@@ -664,7 +665,7 @@ TEST_F(DataSourceTest, OpeningAnotherFileAbandonsTheRunningBuild) {
 
 TEST(DataSourceLifetime, ADataSourceDestroyedDuringABuildStopsItFirst) {
     ScriptedMessages messages;
-    test::TempDir dir;
+    TempFolder dir;
     RollModeStream s;
     s.Samples(20'000'000);
     test::writeWords(dir.file("big.rmd"), s.Words());

@@ -23,8 +23,6 @@
 namespace rm::viewer {
 namespace {
 
-using test::TempDir;
-
 // The index built from a file, as the viewer holds it after the build.
 struct Built {
     TIndexContent content;
@@ -65,7 +63,7 @@ protected:
         EXPECT_EQ(run, 0);
     }
 
-    TempDir dir;
+    TempFolder dir;
     std::string dataName = dir.file("run.rmd");
     std::string indexName = dir.file("run.ind");
     TPreviewEnginePelkRM engine;

@@ -34,7 +34,7 @@ public:
     }
     ~IndexedTestFile() { engine.Shutdown(); }
 
-    TempDir dir;
+    TempFolder dir;
     const std::string name = dir.file("a.rmd");
     TPreviewEnginePelkRM engine;
     TMainBufferComponentVornPrv buffer{engine};

@@ -12,7 +12,7 @@ namespace rm::viewer {
 namespace {
 
 TEST(LargeFileWrapper, OpenResultsAndLocks) {
-    test::TempDir dir;
+    TempFolder dir;
     TLargeFileWrapper file;
     EXPECT_EQ(file.OpenFile(dir.file("missing.rmd")), kOpenFileNotFound);
     EXPECT_EQ(file.OpenFile(dir.file("missing/x.rmd")), kOpenFileNotFound);
@@ -48,7 +48,7 @@ TEST(LargeFileWrapper, OpenResultsAndLocks) {
 }
 
 TEST(LargeFileWrapper, ReadAtStopsAtTheEndAndCarries64BitPositions) {
-    test::TempDir dir;
+    TempFolder dir;
     std::vector<uint8_t> bytes(100);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>(i);
@@ -62,7 +62,7 @@ TEST(LargeFileWrapper, ReadAtStopsAtTheEndAndCarries64BitPositions) {
 }
 
 TEST(LargeFileWrapper, PositionsAboveFourGibibytesAreReadWithoutLoss) {
-    test::TempDir dir;
+    TempFolder dir;
     const std::string name = dir.file("sparse.rmd");
     {
         ExclusiveFile f;

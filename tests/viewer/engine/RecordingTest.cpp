@@ -14,7 +14,7 @@ namespace {
 // promises sits where its summary says, and the samples read back are the
 // ones written.
 TEST(SampleRecording, ReadsBackAsRecorded) {
-    test::TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("run.rmd");
     const RecordingSummary made = writeSampleRecording(path, 1'000'000, {});
     ASSERT_TRUE(made.written);
@@ -80,7 +80,7 @@ TEST(SampleRecording, ReadsBackAsRecorded) {
 }
 
 TEST(SampleRecording, IsTheSameForTheSameSeedAndSmallSizesHoldEveryFeature) {
-    test::TempDir dir;
+    TempFolder dir;
     ASSERT_TRUE(writeSampleRecording(dir.file("a.rmd"), 20, {}).written);
     ASSERT_TRUE(writeSampleRecording(dir.file("b.rmd"), 20, {}).written);
     EXPECT_EQ(test::readBytes(dir.file("a.rmd")), test::readBytes(dir.file("b.rmd")));

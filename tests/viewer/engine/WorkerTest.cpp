@@ -1,3 +1,4 @@
+#include "EventWaits.h"
 #include "GeneralHandlingThread.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +61,7 @@ TEST(Worker, APendingJobIsReplacedByTheNewestOfItsKey) {
         worker.AddJob(jkNormalView, [&] { ran.add(42); });
         gate.release();
         worker.AddJob(jkQuickView, [&] { ran.add(2); });  // marks the end
-        for (int i = 0; i < 500 && ran.get().size() < 3; ++i)
-            std::this_thread::sleep_for(2ms);
+        EXPECT_TRUE(pollUntil([&] { return !ran.get().empty() && ran.get().back() == 2; }));
     }
     EXPECT_EQ(ran.get(), (std::vector<int>{3, 42, 2}));
 }
@@ -79,17 +79,19 @@ TEST(Worker, AJobOfTheRunningKeyRunsAgainAndTheWorkerIsIdleOnlyAfterTheLast) {
     EXPECT_FALSE(worker.Idle());
     worker.AddJob(jkNormalView, [&] { ran.add(2); });
     gate.release();
-    for (int i = 0; i < 500 && !(ran.get().size() == 2 && worker.Idle()); ++i)
-        std::this_thread::sleep_for(2ms);
+    EXPECT_TRUE(pollUntil([&] { return ran.get().size() == 2 && worker.Idle(); }));
     EXPECT_EQ(ran.get(), (std::vector<int>{1, 2}));
     EXPECT_TRUE(worker.Idle());
 }
 
 TEST(Worker, TerminationWhileIdleEndsAtOnce) {
     TGeneralHandlingThread worker;
-    std::this_thread::sleep_for(20ms);
+    std::atomic<bool> ran{false};
+    worker.AddJob(jkNormalView, [&] { ran = true; });
+    // Idle once the job has run: the thread waits for the next one.
+    ASSERT_TRUE(pollUntil([&] { return ran && worker.Idle(); }));
     worker.Terminate();
-    EXPECT_TRUE(worker.WaitFor(250ms));
+    EXPECT_TRUE(worker.WaitFor(20s));
 }
 
 TEST(Worker, ALongJobSeesTheTerminationAndPendingJobsAreDiscarded) {

@@ -2,6 +2,7 @@
 
 #include "BufferBarVornPrv.h"
 #include "DataSource.h"
+#include "EventWaits.h"
 #include "IndexFileWrapper.h"
 #include "LargeFileWrapper.h"
 #include "MainBuffer.h"
@@ -12,11 +13,12 @@
 #include "WidgetTestApp.h"
 #include "WinColor.h"
 
-#include <QElapsedTimer>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -62,6 +64,38 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// Counts the broadcasts sent from listen() on and those that reached the
+// user-interface thread. Listening after the window components: once it has
+// taken as many as were sent, they have taken every one.
+class DeliveredCount {
+public:
+    explicit DeliveredCount(TPreviewEnginePelkRM& engine) : sent_(engine), taken_(engine) {}
+    void listen() {
+        sent_.listen(TListenerThread::Sender);
+        taken_.listen(TListenerThread::UserInterface);
+    }
+    bool allTaken() const { return taken_.count() == sent_.count(); }
+
+private:
+    class Counter : public IEngineListener {
+    public:
+        explicit Counter(TPreviewEnginePelkRM& engine) : engine_(engine) {}
+        ~Counter() { engine_.UnregisterListener(kGroupAll, this); }
+        void listen(TListenerThread thread) { engine_.RegisterListener(kGroupAll, this, thread); }
+        void EngineNotify(int code, int) override {
+            if (code == enShutdown)
+                engine_.UnregisterListener(kGroupAll, this);
+            ++count_;
+        }
+        int count() const { return count_; }
+
+    private:
+        TPreviewEnginePelkRM& engine_;
+        std::atomic<int> count_{0};
+    };
+    Counter sent_, taken_;
+};
+
 // The progress texts of the view jobs: each "Creating ..." is a job that ran.
 class ProgressLog : public IProgressDisplay {
 public:
@@ -92,23 +126,6 @@ inline void click(QWidget& widget, int x) {
     sendMouse(widget, QEvent::MouseButtonRelease, x);
 }
 
-// Processes events until `done` holds or `ms` milliseconds have passed.
-inline bool processEventsUntilMs(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-// Processes events for about `ms` milliseconds.
-inline void spin(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // The viewer's data engine on a generated recording, with the two view bars
 // and the time bar linked in the viewer's registration order. Broadcasts
 // from the worker reach the bars through the event loop, as in the program.
@@ -134,6 +151,7 @@ public:
         timeBar.SetDataModule(&source);
         timeBar.SetPreviewEngine(&engine);
         timeBar.show();
+        delivered.listen();
         engine.Startup();
         engine.MainScreenWidth = kScreenPoints;
         engine.SetActualPointsCount(kScreenPoints);
@@ -153,20 +171,15 @@ public:
         engine.Notify(enRedraw, kGroupOpenPanel);
         settle(1);
     }
-    // Waits until `views` more normal views were announced and nothing has
-    // been broadcast for a while.
+    // Waits until `views` more normal views were announced and all is at
+    // rest: the worker has no job and the bars have taken every broadcast
+    // (what they do with one may ask for more views).
     void settle(int views = 1) {
         const int wanted = normalViews + views;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 30000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            if (log.of(enNormalViewReady) >= wanted && log.quietFor() > std::chrono::milliseconds(150))
-                break;
-        }
-        QApplication::processEvents();
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return log.of(enNormalViewReady) >= wanted && source.WorkerIdle() && delivered.allTaken(); },
+            30000));
         normalViews = log.of(enNormalViewReady);
-        ASSERT_GE(normalViews, wanted);
     }
 
     QApplication& app = widgetTestApp();  // before any widget
@@ -181,6 +194,7 @@ public:
     ProgressLog progress;
     TDataSourcePelkRMPrv source{engine, mainBuffer, file, index, &progress};
     BusLog log{engine};
+    DeliveredCount delivered{engine};
     QTimer quickTimer, bufferTimer;
     TQuickBarVornPrv quick;
     TBufferBarVornPrv buffer;

@@ -68,6 +68,7 @@ protected:
         zoom.SetPreviewEngine(&rig.engine);
         rig.engine.MainScreenHeight = kDisplayHeight;
         display.ResizeBitmap();
+        delivered.listen();
     }
 
     // As the main window does when the display gets a new width.
@@ -82,14 +83,15 @@ protected:
         sendMouse(widget, QEvent::MouseMove, to);
         sendMouse(widget, QEvent::MouseButtonRelease, to);
     }
-    // Until the views an action asked for are in and the bus is quiet.
+    // Until the views an action asked for are in and all is at rest: the
+    // worker has no job and the display and the bars have taken every
+    // broadcast.
     void settle(int requestsBefore, int normalViewsBefore) {
         if (requests.count() > requestsBefore) {
-            ASSERT_TRUE(processEventsUntilMs([&] { return rig.log.of(enNormalViewReady) > normalViewsBefore; }, 20000));
+            ASSERT_TRUE(processEventsUntil([&] { return rig.log.of(enNormalViewReady) > normalViewsBefore; }, 20000));
         }
-        ASSERT_TRUE(processEventsUntilMs(
-            [&] { return rig.source.WorkerIdle() && rig.log.quietFor() > std::chrono::milliseconds(20); }, 20000));
-        QApplication::processEvents();
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return rig.source.WorkerIdle() && delivered.allTaken(); }, 20000));
     }
     void expectScreenOnTheEngine() {
         const TPreviewEnginePelkRM& engine = rig.engine;
@@ -117,6 +119,7 @@ protected:
     QPushButton plus{"+"}, minus{"-"};
     TOnOffButtonVorn onOff;
     TZoomControlsVornRMPrv zoom;
+    DeliveredCount delivered{rig.engine};
 };
 
 TEST_F(ScreenFollowsEngine, ThroughAThousandRandomUserActions) {
@@ -167,7 +170,7 @@ TEST_F(ScreenFollowsEngine, ThroughAThousandRandomUserActions) {
             return;
         if (step % 100 == 99) {
             const int jobs = rig.progress.jobs(), rebuilt = requests.rebuilt(), asked = requests.count();
-            spin(200);
+            ::settle(200);
             ASSERT_EQ(rig.progress.jobs(), jobs);
             ASSERT_EQ(requests.rebuilt(), rebuilt);
             ASSERT_EQ(requests.count(), asked);

@@ -25,7 +25,7 @@ TEST_P(SettledViews, NoMoveIsBroadcastAndNoViewIsRebuiltOnceTheViewsAreIn) {
     rig.open();
     const int jobs = rig.progress.jobs();
     const int views[] = {rig.log.of(enQuickViewReady), rig.log.of(enBufferViewReady), rig.log.of(enNormalViewReady)};
-    spin(400);
+    settle(400);
     EXPECT_EQ(rig.log.of(enBufferMoved), 0);
     EXPECT_EQ(rig.log.of(enScreenMoved), 0);
     EXPECT_EQ(rig.progress.jobs(), jobs);
@@ -203,7 +203,7 @@ TEST(ViewBars, AutoRepeatRunsWhileHeldAndStopsOnReleaseHideAndModalBox) {
     EXPECT_EQ(rig.engine.ScreenPosition(), 800);
     EXPECT_TRUE(rig.bufferTimer.isActive());
     EXPECT_EQ(rig.bufferTimer.interval(), 500);
-    EXPECT_TRUE(processEventsUntilMs([&] { return rig.engine.ScreenPosition() == 1600; }, 5000));
+    EXPECT_TRUE(processEventsUntil([&] { return rig.engine.ScreenPosition() == 1600; }, 5000));
     sendMouse(rig.buffer, QEvent::MouseButtonRelease, NavigationRig::kBarWidth - 5);
     EXPECT_FALSE(rig.bufferTimer.isActive());
 
@@ -222,7 +222,7 @@ TEST(ViewBars, AutoRepeatRunsWhileHeldAndStopsOnReleaseHideAndModalBox) {
     box.setModal(true);
     box.show();
     // The next tick of the timer finds the box and stops it without a step.
-    EXPECT_TRUE(processEventsUntilMs([&] { return !rig.quickTimer.isActive(); }, 5000));
+    EXPECT_TRUE(processEventsUntil([&] { return !rig.quickTimer.isActive(); }, 5000));
     EXPECT_EQ(rig.log.of(enBufferMoved), steps);
 }
 
@@ -286,6 +286,7 @@ TEST(ViewBars, BufferBarDragMovesTheScreenOnEveryMove) {
     NavigationRig rig(kLongFile);
     rig.open();
     const int grip = rig.buffer.HandlePosition() + 1;
+    const int views = rig.log.of(enNormalViewReady);
     sendMouse(rig.buffer, QEvent::MouseButtonPress, grip);
     ASSERT_TRUE(rig.buffer.Dragging());
     sendMouse(rig.buffer, QEvent::MouseMove, grip + 100);
@@ -294,7 +295,10 @@ TEST(ViewBars, BufferBarDragMovesTheScreenOnEveryMove) {
     sendMouse(rig.buffer, QEvent::MouseMove, grip + 200);
     EXPECT_EQ(rig.log.of(enScreenMoved), 2);
     EXPECT_EQ(rig.engine.ScreenPosition(), roundHalfEvenOf(200.0 * 0x80000 / 800));
-    spin(300);  // views arriving meanwhile leave the handle under the mouse
+    // The views the moves asked for arrive while the handle is held; they
+    // leave it under the mouse.
+    ASSERT_TRUE(processEventsUntil([&] { return rig.log.of(enNormalViewReady) > views && rig.source.WorkerIdle(); }));
+    QApplication::processEvents();
     EXPECT_EQ(rig.buffer.HandlePosition(), 210);
     sendMouse(rig.buffer, QEvent::MouseMove, -300);  // left of the trough
     EXPECT_EQ(rig.buffer.HandlePosition(), 10);

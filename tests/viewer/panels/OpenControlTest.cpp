@@ -143,7 +143,7 @@ TEST_F(OpenControlTest, OpenPreparesATargetedFileAndReleasesTheButton) {
     EXPECT_EQ(sent.take(), (std::vector<int>{enPrepareIndex, enRedraw}));
     EXPECT_FALSE(open.isChecked());
     EXPECT_TRUE(desktop.fileDialogs().empty());
-    EXPECT_TRUE(waitUntil([&] { return engine.NewDataReady.load(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return engine.NewDataReady.load(); }));
 }
 
 TEST_F(OpenControlTest, OpenWithoutATargetAsksForAFileAndACancelSendsNothing) {

@@ -62,7 +62,7 @@ TEST(EndToEnd, TheViewerShowsBothTracesTheRecorderWrote) {
         scope.SetMeasurementLength(2000);
         scope.SetMeasurementStarted(true);
         scope.Notify(TScopeNotifyCode::snSettingsChanged, 9);
-        ASSERT_TRUE(waitUntil([&] { return !scope.MeasurementStarted(); }, 30000));
+        ASSERT_TRUE(processEventsUntil([&] { return !scope.MeasurementStarted(); }, 30000));
         settle(300);
         recorder.close();
     }
@@ -76,7 +76,7 @@ TEST(EndToEnd, TheViewerShowsBothTracesTheRecorderWrote) {
     f.SaveFileEdit->setText(QString::fromStdString(recording));
     QTest::keyClick(f.SaveFileEdit, Qt::Key_Return);
     QTest::mouseClick(f.OpenButton, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return viewer.PreviewEngine().NewDataReady && f.ProgressLabel->MyString() == "Ready"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return viewer.PreviewEngine().NewDataReady && f.ProgressLabel->MyString() == "Ready"; }));
     settle();
     EXPECT_EQ(rig.messages.texts(), (std::vector<std::string>{"File Preview.ini is missing"}));
     EXPECT_EQ(viewer.PreviewEngine().FileRealSamplesCount, static_cast<int64_t>(samples.size()));

@@ -144,7 +144,7 @@ TEST(PreviewScreenWindow, OpeningAFileTitlesTheWindowAndDrawsItsViews) {
     EXPECT_GT(f.SaveRecordLength->MainValue(), 600000);
     EXPECT_FALSE(f.Print1->isEnabled());
     QTest::mouseClick(f.OpenButton, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return window.PreviewEngine().NewDataReady && f.ProgressLabel->MyString() == "Ready"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return window.PreviewEngine().NewDataReady && f.ProgressLabel->MyString() == "Ready"; }));
     settle();
     EXPECT_TRUE(f.Print1->isEnabled());
     EXPECT_EQ(f.Gauge1->value(), 100);
@@ -196,14 +196,14 @@ TEST(PreviewScreenWindow, AFailedOpenShowsNoFileAsAtStart) {
     f.SaveFileEdit->setText("run1");
     QTest::keyClick(f.SaveFileEdit, Qt::Key_Return);
     QTest::mouseClick(f.OpenButton, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return window.PreviewEngine().NewDataReady && f.ProgressLabel->MyString() == "Ready"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return window.PreviewEngine().NewDataReady && f.ProgressLabel->MyString() == "Ready"; }));
     settle();
     ASSERT_NE(window.MainDisplay().Picture(), display);
     ASSERT_GT(traceColumns(f.QuickView->Picture()), 0);
     ASSERT_GT(traceColumns(f.BufferView->Picture()), 0);
     const std::vector<TUnitValueLabel*> voltages{f.ChannelAVoltage,    f.ChannelAbsolute1A, f.ChannelAbsolute2A,
                                                  f.ChannelBVoltage,    f.ChannelAbsolute1B, f.ChannelAbsolute2B};
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(processEventsUntil([&] {
         return std::any_of(voltages.begin(), voltages.end(), [](auto* label) { return label->MainValue() != 0; });
     }));
 
@@ -281,7 +281,7 @@ TEST(PreviewScreenWindow, EveryProgressTextIsReadableWhole) {
     QTest::keyClick(f.SaveFileEdit, Qt::Key_Return);
     QTest::mouseClick(f.OpenButton, Qt::LeftButton);
     const QString damaged = "Ready (data file damaged: 1 damaged parameter blocks skipped)";
-    EXPECT_TRUE(waitUntil([&] { return f.ProgressLabel->toolTip() == damaged; }));
+    EXPECT_TRUE(processEventsUntil([&] { return f.ProgressLabel->toolTip() == damaged; }));
     EXPECT_EQ(f.ProgressLabel->MyString(), damaged);
 
     // The note goes with the file.

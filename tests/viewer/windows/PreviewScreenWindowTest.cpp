@@ -259,7 +259,7 @@ TEST(PreviewScreenWindow, EveryControlIsToldApartByAScreenReader) {
     EXPECT_EQ(spoken(f.SweepAverage), "Avg: display averages");
     EXPECT_EQ(spoken(f.SaveFileEdit), "Data file");
     f.ChannelAbsolute1B->setMainValue(250);
-    EXPECT_TRUE(waitUntil([&] { return spoken(f.ChannelAbsolute1B) == "Cursor 1 voltage channel B: 250mV"; }));
+    EXPECT_TRUE(processEventsUntil([&] { return spoken(f.ChannelAbsolute1B) == "Cursor 1 voltage channel B: 250mV"; }));
     EXPECT_EQ(spoken(f.ChannelAVoltage), "Voltage difference channel A: 0mV");
     rig.stop();
 }

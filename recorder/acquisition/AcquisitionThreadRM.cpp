@@ -256,10 +256,7 @@ void TAcquisitionThreadRM::recoverFromUsbFailure() {
 // The samples of the outage are lost: the overrun mark before the first new
 // one tells the viewer that times across the gap are not exact.
 void TAcquisitionThreadRM::markLostSamples() {
-    uint16_t* room = ring_.GetWritePointer();
-    if (!room)
-        return;
-    room[0] = rm::mkOverrun;
+    ring_.GetWritePointer()[0] = rm::mkOverrun;
     ring_.CommitWrite(1);
 }
 

@@ -11,7 +11,7 @@
 // `BarPosition` pixels from the control's top. The control only shows; its
 // owner moves the bar in answer to the mouse events (y from the top). A
 // screen reader reads the slide as a slider whose value is `Value`, which
-// the owner keeps with the bar (within ValueMinimum..ValueMaximum).
+// the owner keeps with the bar (within the range it sets).
 class TVerticalSlideVorn : public TGraphicControlVorn, public IAccessibleSliderValue {
     Q_OBJECT
     Q_PROPERTY(int BarPosition READ BarPosition WRITE setBarPosition)
@@ -34,8 +34,6 @@ public:
     void setBarColor(const QColor& color);
     int Value() const { return value_; }
     void setValue(int value);
-    int ValueMinimum() const { return valueMinimum_; }
-    int ValueMaximum() const { return valueMaximum_; }
     void setValueRange(int minimum, int maximum);
 
     QSize sizeHint() const override;

@@ -77,7 +77,7 @@ TEST(EndToEnd, TheViewerShowsBothTracesTheRecorderWrote) {
     QTest::keyClick(f.SaveFileEdit, Qt::Key_Return);
     QTest::mouseClick(f.OpenButton, Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return viewer.PreviewEngine().NewDataReady && f.ProgressLabel->MyString() == "Ready"; }));
-    settle();
+    rig.waitUntilAtRest();
     EXPECT_EQ(rig.messages.texts(), (std::vector<std::string>{"File Preview.ini is missing"}));
     EXPECT_EQ(viewer.PreviewEngine().FileRealSamplesCount, static_cast<int64_t>(samples.size()));
 

@@ -145,7 +145,7 @@ TEST(PreviewScreenWindow, OpeningAFileTitlesTheWindowAndDrawsItsViews) {
     EXPECT_FALSE(f.Print1->isEnabled());
     QTest::mouseClick(f.OpenButton, Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return window.PreviewEngine().NewDataReady && f.ProgressLabel->MyString() == "Ready"; }));
-    settle();
+    rig.waitUntilAtRest();
     EXPECT_TRUE(f.Print1->isEnabled());
     EXPECT_EQ(f.Gauge1->value(), 100);
     // Green and yellow traces on black.
@@ -197,7 +197,7 @@ TEST(PreviewScreenWindow, AFailedOpenShowsNoFileAsAtStart) {
     QTest::keyClick(f.SaveFileEdit, Qt::Key_Return);
     QTest::mouseClick(f.OpenButton, Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return window.PreviewEngine().NewDataReady && f.ProgressLabel->MyString() == "Ready"; }));
-    settle();
+    rig.waitUntilAtRest();
     ASSERT_NE(window.MainDisplay().Picture(), display);
     ASSERT_GT(traceColumns(f.QuickView->Picture()), 0);
     ASSERT_GT(traceColumns(f.BufferView->Picture()), 0);
@@ -308,6 +308,7 @@ TEST(PreviewScreenWindow, ExitAsksAndNoKeepsTheViewerRunning) {
     settle();
     EXPECT_FALSE(rig.window->isVisible());
     EXPECT_TRUE(rig.window->PreviewEngine().ShuttingDown());
+    rig.delivered.reset();
     rig.window.reset();
 }
 
